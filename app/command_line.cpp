@@ -1,0 +1,126 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace veltrane::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string UpperExtension(const fs::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+  return ext;
+}
+
+bool Blank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
+}
+
+// Frees the word processor and restores the default printer on every way out, also when a step
+// throws: the user's default printer must not stay on the virtual one.
+class ConversionScope {
+ public:
+  explicit ConversionScope(ConversionServices& s) : s_(s) {}
+  ConversionScope(const ConversionScope&) = delete;
+  ConversionScope& operator=(const ConversionScope&) = delete;
+  ~ConversionScope() {
+    FreeWordProcessor();
+    RestoreDefaultPrinter();
+  }
+  void WordProcessorOpen() { word_open_ = true; }
+  void PrinterRemembered() { printer_remembered_ = true; }
+  void FreeWordProcessor() {
+    if (!word_open_) return;
+    word_open_ = false;
+    try {
+      s_.FreeWordProcessor();
+    } catch (...) {
+    }
+  }
+  void RestoreDefaultPrinter() {
+    if (!printer_remembered_) return;
+    printer_remembered_ = false;
+    try {
+      s_.RestoreDefaultPrinter();
+    } catch (...) {
+    }
+  }
+
+ private:
+  ConversionServices& s_;
+  bool word_open_ = false;
+  bool printer_remembered_ = false;
+};
+
+}  // namespace
+
+bool IsSupportedDocument(const fs::path& path) {
+  const std::string ext = UpperExtension(path);
+  return ext == ".DOC" || ext == ".DOCX" || ext == ".DOT" || ext == ".RTF" || ext == ".TXT" || ext == ".WRI";
+}
+
+bool IsPlainTextDocument(const fs::path& path) {
+  const std::string ext = UpperExtension(path);
+  return ext == ".TXT" || ext == ".RTF" || ext == ".WRI";
+}
+
+int ConvertCommandLine(const std::string& input_arg, const std::string& output_arg, ConversionServices& services) {
+  using namespace exit_code;
+  if (Blank(input_arg) || Blank(output_arg)) return kNotCommandLine;
+  if (!services.GhostscriptFound()) return kNoGhostscript;
+
+  std::error_code ec;
+  const fs::path input(input_arg);
+  const fs::path output(output_arg);
+  if (!fs::is_regular_file(input, ec)) return kInputMissing;
+  // A bare file name has no folder part and fails here, as it would in a script run from
+  // anywhere: the output's folder must be named.
+  if (output.parent_path().empty() || !fs::is_directory(output.parent_path(), ec)) return kOutputFolderMissing;
+  if (!IsSupportedDocument(input)) return kUnsupportedInput;
+  if (UpperExtension(output) != ".PDF") return kOutputNotPdf;
+
+  // The word processor and the converter run elsewhere: give them absolute paths.
+  const fs::path in = fs::absolute(input).lexically_normal();
+  const fs::path out = fs::absolute(output).lexically_normal();
+
+  services.PrepareHandOffFolder();
+  services.SetOutputFolder(out.parent_path());
+
+  ConversionScope scope(services);
+  scope.WordProcessorOpen();
+  if (!services.OpenDocument(in, IsPlainTextDocument(in))) return kUnsupportedInput;
+
+  try {
+    services.RememberDefaultPrinter();
+  } catch (...) {
+  }
+  scope.PrinterRemembered();
+
+  services.Sleep(std::chrono::milliseconds(200));
+  services.SetOutputName(out.stem().string());
+  services.Log("Veltrane:-Set Dest PDF name to save(noext) : " + in.stem().string() + " OK ");
+  services.PrintDocument();
+  services.Log("Veltrane:-WordObject Printing  DOC ...");
+
+  std::string answer;
+  const int polls = 2 * services.TimeoutSeconds();
+  for (int i = 0; i < polls; ++i) {
+    services.Sleep(std::chrono::milliseconds(500));
+    answer = services.ReadPrinterResult();
+    if (answer == "0" || answer == "1") break;
+  }
+  scope.FreeWordProcessor();
+
+  if (answer != "0" && answer != "1") return kPrinterTimeout;
+  if (answer == "1") return kPrinterFailed;
+
+  services.CopyPrinterResult(out);
+  services.Log("Veltrane:- command Create output file ..." + out.string());
+  if (fs::exists(out, ec)) services.PostProcess(out);
+  return kConverted;
+}
+
+}  // namespace veltrane::app
