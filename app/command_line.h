@@ -63,4 +63,7 @@ bool IsPlainTextDocument(const std::filesystem::path& path);  // .txt .rtf .wri:
 // restored.
 int ConvertCommandLine(const std::string& input, const std::string& output, ConversionServices& services);
 
+// The text of `veltrane --help`: usage, exit codes, administrative verbs and where things live.
+std::string CommandLineUsage();
+
 }  // namespace veltrane::app
