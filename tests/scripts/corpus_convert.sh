@@ -15,6 +15,9 @@ fi
 if [ ! -f "$corpus/MANIFEST.tsv" ]; then
   echo "corpus run skipped: no corpus at $corpus"; exit 0
 fi
+for program in veltrane printerconfig; do
+  [ -x "$bin/$program" ] || { echo "corpus run skipped: $bin/$program is not built"; exit 0; }
+done
 for tool in qpdf soffice gs; do
   command -v "$tool" >/dev/null || { echo "corpus run skipped: $tool is not installed"; exit 0; }
 done
