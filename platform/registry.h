@@ -8,6 +8,7 @@
 //   }
 //
 // Key paths use "\" between parts, as registry paths do, and compare without regard to case.
+// Every path argument counts from the hive's root, whatever key is open.
 // Each hive is one text file, <home>/registry/<HIVE NAME>.reg, in the format of a registry editor
 // export. Every write reloads the hive under an exclusive lock, applies the change and replaces the
 // file atomically (temporary file + rename, mode 0600), so two processes never tear it.
