@@ -71,6 +71,14 @@ class TPDFPainter {
   double TextEndX() const { return text_end_x_; }
   double TextEndY() const { return text_end_y_; }
 
+  // Free paths (glyph outlines): pending path state first, then the path, filled with "f".
+  void BeginPath() { WritePathState(); }
+  void MoveTo(double x, double y) { Point(x, y, "m"); }
+  void LineTo(double x, double y) { Point(x, y, "l"); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) { Curve(x1, y1, x2, y2, x3, y3); }
+  void ClosePath() { buffer_ += "h\n"; }
+  void FillPath() { buffer_ += "f\n"; }
+
   // For drawers of images, captured pages and transparency states: one operator line, and the
   // fill colour when a stencil needs it. AppendLine does not copy back.
   void AppendLine(std::string_view line);
