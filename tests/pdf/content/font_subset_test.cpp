@@ -59,7 +59,7 @@ TEST(FontSubset, ToUnicodeMapBlocks) {
   EXPECT_NE(cmap.find("1 begincodespacerange\n<00> <FF>\nendcodespacerange\n50 beginbfchar\n<48> <0048>\n"),
             std::string::npos);
   EXPECT_NE(cmap.find("endbfchar\n1 beginbfchar\n<52> <0432>\nendbfchar\n\nendcmap\n"), std::string::npos);
-  EXPECT_EQ(cmap.substr(cmap.size() - 52), "CMapName currentdict /CMap\ndefineresource pop\nend\nend");
+  EXPECT_TRUE(cmap.ends_with("endbfchar\n\nendcmap\nCMapName currentdict /CMap\ndefineresource pop\nend\nend"));
   EXPECT_NE(ToUnicodeCMap({{1, U'\U0001F600'}}).find("<01> <D83DDE00>"), std::string::npos);
 }
 
