@@ -17,13 +17,13 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
-void TPDFPainter::AppendNumber(std::string& out, double v) const { pdf::AppendNumber(out, v, precision_); }
+void TPDFPainter::AppendNum(std::string& out, double v) const { pdf::AppendContentNumber(out, v, precision_); }
 
 std::string TPDFPainter::Rgb(double r, double g, double b, const char* op) const {
   std::string s;
-  AppendNumber(s, Clamp01(r));
-  AppendNumber(s, Clamp01(g));
-  AppendNumber(s, Clamp01(b));
+  AppendNum(s, Clamp01(r));
+  AppendNum(s, Clamp01(g));
+  AppendNum(s, Clamp01(b));
   return s + op;
 }
 
@@ -86,11 +86,11 @@ void TPDFPainter::SetTextColor(double r, double g, double b) {
 
 void TPDFPainter::UpdateLineStyle() {
   std::string s;
-  AppendNumber(s, line_width_);
+  AppendNum(s, line_width_);
   s += "w ";
-  AppendNumber(s, line_cap_);
+  AppendNum(s, line_cap_);
   s += "J ";
-  AppendNumber(s, line_join_);
+  AppendNum(s, line_join_);
   s += "j";
   state_[kLineStyle] = s;
   pending_[kLineStyle] = true;
@@ -106,8 +106,8 @@ void TPDFPainter::SetLineDash(double on, double off) {
     state_[kDash] = "[] 0 d";
   } else {
     std::string s = "[ ";
-    AppendNumber(s, on);
-    AppendNumber(s, off);
+    AppendNum(s, on);
+    AppendNum(s, off);
     state_[kDash] = s + "] 0 d";
   }
   pending_[kDash] = true;
@@ -129,7 +129,7 @@ void TPDFPainter::SetTextRenderMode(int mode) {
 void TPDFPainter::SetHorizontalScaling(double percent) {
   hscale_ = percent;
   std::string s;
-  AppendNumber(s, percent);
+  AppendNum(s, percent);
   state_[kHScale] = s + "Tz";
   pending_[kHScale] = true;
 }
@@ -137,7 +137,7 @@ void TPDFPainter::SetHorizontalScaling(double percent) {
 void TPDFPainter::SetTextRise(double rise) {
   rise_ = rise;
   std::string s;
-  AppendNumber(s, rise);
+  AppendNum(s, rise);
   state_[kRise] = s + "Ts";
   pending_[kRise] = true;
 }
@@ -146,9 +146,9 @@ void TPDFPainter::SetSpacing(double word, double character) {
   word_spacing_ = word;
   char_spacing_ = character;
   std::string s;
-  AppendNumber(s, word);
+  AppendNum(s, word);
   s += "Tw ";
-  AppendNumber(s, character);
+  AppendNum(s, character);
   state_[kSpacing] = s + "Tc";
   pending_[kSpacing] = true;
 }
@@ -158,7 +158,7 @@ void TPDFPainter::SetFont(const FontMeasure* font, double size) {
   text_size_ = size <= 0 ? 1 : size;
   if (font_) {
     std::string s = "/" + font_->resource_name + " ";
-    AppendNumber(s, text_size_);
+    AppendNum(s, text_size_);
     state_[kFont] = s + "Tf";
   } else {
     state_[kFont].clear();

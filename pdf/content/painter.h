@@ -92,8 +92,8 @@ class TPDFPainter {
   enum Slot { kRenderMode, kFont, kTextColor, kFillColor, kStrokeColor, kLineStyle, kDash,
               kHScale, kRise, kSpacing, kHighlightColor, kUnderlineColor, kSlotCount };
 
-  void Num(double v) { AppendNumber(buffer_, v); }
-  void AppendNumber(std::string& out, double v) const;
+  void Num(double v) { AppendNum(buffer_, v); }
+  void AppendNum(std::string& out, double v) const;
   std::string Rgb(double r, double g, double b, const char* op) const;
   void WriteIfPending(Slot slot);
   void WriteAlways(Slot slot);

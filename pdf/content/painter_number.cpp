@@ -5,13 +5,20 @@
 
 namespace veltrane::pdf {
 
-void AppendNumber(std::string& out, double value, int precision) {
-  out += FormatNumber(value, precision);
+void AppendContentNumber(std::string& out, double value, int precision) {
+  out += FormatContentNumber(value, precision);
   out += ' ';
 }
 
-std::string FormatNumber(double value, int precision) {
+std::string FormatContentNumber(double value, int precision) {
   if (!std::isfinite(value)) return "0";
+  // Whole numbers are most of what a content stream holds; their text is the same either way.
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    if (value == 0) return "0";
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, res.ptr);
+  }
   char buf[64];
   // General notation with 15 significant digits: the same choice of plain or exponent form as
   // printf's %.15g, without its dependence on the locale.

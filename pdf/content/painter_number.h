@@ -8,8 +8,8 @@
 namespace veltrane::pdf {
 
 // Appends the number followed by one space.
-void AppendNumber(std::string& out, double value, int precision);
+void AppendContentNumber(std::string& out, double value, int precision);
 // The number alone, without the trailing space.
-std::string FormatNumber(double value, int precision);
+std::string FormatContentNumber(double value, int precision);
 
 }  // namespace veltrane::pdf

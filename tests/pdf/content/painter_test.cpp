@@ -14,9 +14,9 @@ TEST(PainterNumber, CutNotRoundedAndNeverExponent) {
       {999999999999999, 4, "999999999999999"}, {6.123233995736766e-17, 8, "0"},
       {2.5, 0, "2"}, {1.23456789, 2, "1.23"}, {-1, 8, "-1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.precision), c.text) << c.v;
+  for (const auto& c : cases) EXPECT_EQ(FormatContentNumber(c.v, c.precision), c.text) << c.v;
   std::string s;
-  AppendNumber(s, 1.5, 4);
+  AppendContentNumber(s, 1.5, 4);
   EXPECT_EQ(s, "1.5 ");
 }
 
