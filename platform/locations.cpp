@@ -95,6 +95,11 @@ fs::path DesktopEntryFolder() {
   return Ensure(h.empty() ? DataHome() / "applications" : h / "applications");
 }
 
+fs::path DefaultDriveCFolder() {
+  const fs::path h = VeltraneHome();
+  return Ensure(h.empty() ? StateFolder() / "drive_c" : h / "drive_c");
+}
+
 fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

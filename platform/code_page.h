@@ -1,0 +1,21 @@
+#pragma once
+// Conversion between the program's 8-bit texts (Windows-1252, the "system code page") and
+// UTF-8 / UTF-16. Nothing here fails: a character that has no place in the target becomes "?"
+// (8-bit) or U+FFFD (Unicode), as the system's own conversion does.
+
+#include <string>
+#include <string_view>
+
+namespace veltrane::platform {
+
+std::string Win1252ToUtf8(std::string_view text);
+std::string Utf8ToWin1252(std::string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Win1252ToUtf16(std::string_view text);
+std::string Utf16ToWin1252(std::u16string_view text);
+
+// True when every byte sequence of the text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace veltrane::platform
