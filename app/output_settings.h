@@ -1,0 +1,39 @@
+#pragma once
+// The output settings that every conversion reads: the page-number, document-properties and
+// security appliers, the bookmark group and the watermark list with its check states. Loaded
+// once, in the order the options dialog loads them when it is created; the command line, the
+// batch run and the hot folder read them, and the options dialog edits them.
+//
+//   OutputSettings output;
+//   output.Load();
+//   if (output.properties.Title.empty()) ...
+
+#include <vector>
+
+#include "app/output_settings_watermarks.h"
+
+namespace veltrane::app {
+
+// "Software\tarnwick3d\Quillet\BookMark": read at load, never written, not used by any step.
+struct BookmarkGroup {
+  bool Bookmark = false;
+  bool PDFWithNoBookmark = false;
+  bool ImageFile = false;
+  bool PDFWithNoBookmarkNoExtName = false;
+  bool ImageFileNoExtName = false;
+  bool UseFileNameAsRoot = false;
+  bool Collapse = false;
+};
+BookmarkGroup LoadBookmarkGroup();
+
+class OutputSettings {
+ public:
+  // Prepares the application-data folder and loads the groups and the watermark list.
+  void Load();
+
+  BookmarkGroup bookmark_group;
+  WatermarkFiles watermark_files;
+  std::vector<WatermarkItem> watermarks;  // in list order
+};
+
+}  // namespace veltrane::app
