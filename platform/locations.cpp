@@ -100,10 +100,16 @@ fs::path DefaultDriveCFolder() {
   return Ensure(h.empty() ? StateFolder() / "drive_c" : h / "drive_c");
 }
 
-fs::path ProgramFolder() {
+fs::path ProgramFile() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path();
+  return ec ? fs::path() : exe;
+}
+
+fs::path ProgramFolder() {
+  const fs::path exe = ProgramFile();
+  if (!exe.empty()) return exe.parent_path();
+  std::error_code ec;
   return fs::current_path(ec);
 }
 

@@ -27,6 +27,8 @@ std::filesystem::path AutostartFolder();
 std::filesystem::path DesktopEntryFolder();
 // The folder that drive C: stands for unless the drive table maps C: elsewhere (platform/drives.h).
 std::filesystem::path DefaultDriveCFolder();
+// The running executable's full path.
+std::filesystem::path ProgramFile();
 // The folder of the running executable (where "English.lng" ships).
 std::filesystem::path ProgramFolder();
 

@@ -74,7 +74,8 @@ struct HiveCache {
 };
 
 HiveCache& CacheFor(Hive hive) {
-  static HiveCache caches[3];
+  // Never destroyed: settings objects save themselves while the program ends.
+  static HiveCache* const caches = new HiveCache[3];
   return caches[static_cast<int>(hive)];
 }
 
@@ -189,26 +190,9 @@ std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache) {
   return std::make_shared<const HiveData>();
 }
 
-std::shared_ptr<const HiveData> Snapshot(Hive hive) {
-  HiveCache& cache = CacheFor(hive);
-  std::lock_guard guard(cache.mutex);
-  return Load(hive, cache);
-}
-
-// Reloads the hive under the write lock, lets change() edit a copy, and when it reports a
-// change replaces the file atomically. Returns false when the change or the write failed.
-bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& change) {
-  HiveCache& cache = CacheFor(hive);
-  std::lock_guard guard(cache.mutex);
-  const fs::path file = HiveFile(hive);
-  HiveLock lock(file);
-  if (!lock.locked()) return false;
-  HiveData copy = *Load(hive, cache);
-  bool changed = false;
-  if (!change(copy, changed)) return false;
-  if (!changed) return true;
-
-  const std::string text = detail::Serialize(copy, hive);
+// Writes the hive's file and makes it the cached snapshot. Caller holds cache.mutex and the lock.
+bool Replace(Hive hive, HiveCache& cache, const fs::path& file, HiveData data) {
+  const std::string text = detail::Serialize(data, hive);
   const fs::path tmp = file.string() + ".tmp." + std::to_string(::getpid());
   {
     FdCloser fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
@@ -225,11 +209,59 @@ bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& chan
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) {
     cache.stamp = StampOf(st);
-    cache.data = std::make_shared<const HiveData>(std::move(copy));
+    cache.data = std::make_shared<const HiveData>(std::move(data));
   } else {
     cache.data.reset();
   }
   return true;
+}
+
+}  // namespace
+
+// A batch holds the hive locked and edits one copy that is written once at its end.
+struct RegistryBatch::State {
+  HiveCache& cache;
+  std::unique_lock<std::mutex> guard;
+  fs::path file;
+  HiveLock lock;
+  std::shared_ptr<HiveData> data;
+  bool dirty = false;
+  State(Hive hive, HiveCache& c)
+      : cache(c), guard(c.mutex), file(HiveFile(hive)), lock(file),
+        data(std::make_shared<HiveData>(*Load(hive, c))) {}
+};
+
+namespace {
+
+thread_local RegistryBatch::State* t_batch[3] = {nullptr, nullptr, nullptr};
+
+std::shared_ptr<const HiveData> Snapshot(Hive hive) {
+  if (auto* batch = t_batch[static_cast<int>(hive)]) return batch->data;
+  HiveCache& cache = CacheFor(hive);
+  std::lock_guard guard(cache.mutex);
+  return Load(hive, cache);
+}
+
+// Reloads the hive under the write lock, lets change() edit a copy, and when it reports a
+// change replaces the file atomically. Returns false when the change or the write failed.
+bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& change) {
+  if (auto* batch = t_batch[static_cast<int>(hive)]) {
+    if (!batch->lock.locked()) return false;
+    bool changed = false;
+    if (!change(*batch->data, changed)) return false;
+    batch->dirty = batch->dirty || changed;
+    return true;
+  }
+  HiveCache& cache = CacheFor(hive);
+  std::lock_guard guard(cache.mutex);
+  const fs::path file = HiveFile(hive);
+  HiveLock lock(file);
+  if (!lock.locked()) return false;
+  HiveData copy = *Load(hive, cache);
+  bool changed = false;
+  if (!change(copy, changed)) return false;
+  if (!changed) return true;
+  return Replace(hive, cache, file, std::move(copy));
 }
 
 const RegValue* FindValue(const HiveData& data, const std::string& key, const std::string& name) {
@@ -240,6 +272,18 @@ const RegValue* FindValue(const HiveData& data, const std::string& key, const st
 }
 
 }  // namespace
+
+RegistryBatch::RegistryBatch(Hive hive) : hive_(hive) {
+  if (t_batch[static_cast<int>(hive)]) return;  // nested: the outer batch writes
+  state_ = std::make_unique<State>(hive, CacheFor(hive));
+  t_batch[static_cast<int>(hive)] = state_.get();
+}
+
+RegistryBatch::~RegistryBatch() {
+  if (!state_) return;
+  t_batch[static_cast<int>(hive_)] = nullptr;
+  if (state_->dirty && state_->lock.locked()) Replace(hive_, state_->cache, state_->file, std::move(*state_->data));
+}
 
 const char* HiveName(Hive hive) {
   switch (hive) {

@@ -15,6 +15,7 @@
 // A hive file that cannot be parsed is kept aside as "<name>.bad" and the hive starts empty.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,24 @@ class Registry {
   std::string current_;
   bool open_ = false;
   bool writable_ = false;
+};
+
+// Groups this thread's writes to one hive into a single replacement of its file, made when the
+// batch ends; meanwhile the hive stays locked against other writers and this thread reads its
+// own changes. Saving many values at once then costs one write instead of one per value.
+//
+//   { RegistryBatch batch(Hive::CurrentUser); settings.SaveToRegistry(); }
+class RegistryBatch {
+ public:
+  explicit RegistryBatch(Hive hive);
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  struct State;
+
+ private:
+  Hive hive_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace veltrane::platform

@@ -124,6 +124,23 @@ TEST_F(RegistryTest, KeysAreCreatedEnumeratedAndDeletedWithTheirSubtree) {
   EXPECT_FALSE(reg.ValueExists("v"));
 }
 
+TEST_F(RegistryTest, ABatchWritesTheFileOnceAtItsEnd) {
+  Registry reg(Hive::CurrentUser);
+  ASSERT_TRUE(reg.OpenKey("Software\\Batch", true));
+  const std::string before = ReadFile(HiveFile());
+  {
+    RegistryBatch batch(Hive::CurrentUser);
+    RegistryBatch nested(Hive::CurrentUser);
+    for (uint32_t i = 0; i < 50; ++i) ASSERT_TRUE(reg.WriteDWord("v" + std::to_string(i), i));
+    EXPECT_EQ(reg.ReadDWord("v49"), 49u);
+    EXPECT_EQ(ReadFile(HiveFile()), before);
+  }
+  std::string error;
+  auto parsed = detail::Parse(ReadFile(HiveFile()), Hive::CurrentUser, error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->Find("Software\\Batch")->values.size(), 50u);
+}
+
 TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheHiveStartsEmpty) {
   const std::string garbage = "this is not a registry file\n\"x\"=dword:1\n";
   WriteFile(HiveFile(), garbage);
