@@ -20,6 +20,7 @@ class Converter {
   ~Converter() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
   }
+  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
@@ -133,6 +134,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return c.Run(bytes, [](std::string_view rest, std::string& out) {
     AppendUtf8(out, 0xFFFD);  // a lone surrogate
     return size_t{2};
+  });
+}
+
+std::string CodePageToUtf8(std::string_view text, const std::string& code_page) {
+  const Converter c("UTF-8", code_page.c_str());
+  if (!c.Valid()) return Win1252ToUtf8(text);
+  return c.Run(text, [](std::string_view, std::string& out) {
+    AppendUtf8(out, 0xFFFD);
+    return size_t{1};
   });
 }
 

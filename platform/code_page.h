@@ -15,6 +15,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Win1252ToUtf16(std::string_view text);
 std::string Utf16ToWin1252(std::u16string_view text);
 
+// Any 8-bit or multi-byte code page that iconv knows ("CP1251", "CP932", ...) to UTF-8; bytes it
+// cannot take become U+FFFD. An unknown code page is read as Windows-1252.
+std::string CodePageToUtf8(std::string_view text, const std::string& code_page);
+
 // True when every byte sequence of the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
