@@ -1,0 +1,339 @@
+#include "pdf/core/page_tree.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "pdf/core/document.h"
+#include "pdf/core/rectangle.h"
+
+namespace veltrane::pdf {
+
+namespace {
+
+bool IsPagesNode(TPDFDictionary* node) {
+  const std::string type = node->TypeName();
+  if (type == "Pages") return true;
+  return type.empty() && node->GetArray("Kids") != nullptr;
+}
+
+TPDFDictionary* ProcSetResources(TPDFStructure& pool) {
+  TPDFDictionary* resources = pool.NewDictionary();
+  TPDFArray* procSet = pool.NewArray();
+  for (const char* name : {"PDF", "Text", "ImageB", "ImageC", "ImageI"}) procSet->Add(pool.NewName(name));
+  resources->SetValue("ProcSet", procSet);
+  return resources;
+}
+
+}  // namespace
+
+TPDFPageTree::TPDFPageTree(TPDFDocument& document, TPDFDictionary* root) : document_(document), root_(root) {
+  if (root_ != nullptr) {
+    TPDFRectangle box(root_->GetArray("MediaBox"));
+    if (box.Valid()) {
+      defaultWidth_ = box.Width();
+      defaultHeight_ = box.Height();
+    }
+  }
+}
+
+const char* TPDFPageTree::BoxName(int box) {
+  switch (box) {
+    case MediaBox: return "MediaBox";
+    case CropBox: return "CropBox";
+    case BleedBox: return "BleedBox";
+    case TrimBox: return "TrimBox";
+    case ArtBox: return "ArtBox";
+    default: return nullptr;
+  }
+}
+
+int TPDFPageTree::PageCount() {
+  if (root_ == nullptr) return 0;
+  std::int64_t count = root_->GetInteger("Count", 0);
+  if (count < 0) count = 0;
+  if (count > 10000000) count = 10000000;
+  return static_cast<int>(count);
+}
+
+void TPDFPageTree::EnsureSize() {
+  const std::size_t count = static_cast<std::size_t>(PageCount());
+  if (table_.size() != count) {
+    table_.resize(count);
+    indexed_ = false;
+  }
+}
+
+void TPDFPageTree::ClearTable() {
+  table_.clear();
+  indexed_ = false;
+}
+
+void TPDFPageTree::IndexPages() {
+  EnsureSize();
+  if (root_ == nullptr) return;
+  for (Slot& slot : table_) slot = Slot{};
+  std::unordered_set<const TPDFDictionary*> visited{root_};
+  struct Frame {
+    TPDFDictionary* node;
+    TPDFArray* kids;
+    int next;
+  };
+  std::vector<Frame> stack;
+  if (TPDFArray* kids = root_->GetArray("Kids")) stack.push_back({root_, kids, 0});
+  std::size_t found = 0;
+  while (!stack.empty() && found < table_.size()) {
+    Frame& frame = stack.back();
+    if (frame.next >= frame.kids->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TPDFObject* item = frame.kids->Get(frame.next++);
+    TPDFIndRef* ref = item != nullptr ? item->AsIndRef() : nullptr;
+    if (ref == nullptr) continue;
+    TPDFObject* target = ref->Resolve();
+    TPDFDictionary* node = target != nullptr ? target->AsDictionary() : nullptr;
+    // A node met twice is a /Kids cycle (or a shared subtree): walk it once only.
+    if (node == nullptr || !visited.insert(node).second) continue;
+    if (IsPagesNode(node)) {
+      TPDFArray* kids = node->GetArray("Kids");
+      if (kids != nullptr && stack.size() < static_cast<std::size_t>(kMaxDepth)) stack.push_back({node, kids, 0});
+    } else if (node->TypeName() == "Page") {
+      table_[found++] = Slot{node, frame.node, ref->RefNumber, ref->RefGeneration};
+    }
+  }
+  indexed_ = true;
+}
+
+TPDFDictionary* TPDFPageTree::FindPage(int n) {
+  EnsureSize();
+  if (n < 1 || n > static_cast<int>(table_.size())) return nullptr;
+  if (!indexed_ && table_[static_cast<std::size_t>(n - 1)].page == nullptr) IndexPages();
+  return table_[static_cast<std::size_t>(n - 1)].page;
+}
+
+TPDFDictionary* TPDFPageTree::ParentOf(int n) {
+  if (FindPage(n) == nullptr) return nullptr;
+  return table_[static_cast<std::size_t>(n - 1)].parent;
+}
+
+bool TPDFPageTree::SelectPage(int n) {
+  TPDFDictionary* page = FindPage(n);
+  if (page == nullptr) return false;
+  selectedIndex_ = n;
+  selected_ = page;
+  sizeCached_ = false;
+  return true;
+}
+
+TPDFObject* TPDFPageTree::InheritedValue(TPDFDictionary* page, std::string_view key, bool* own) {
+  if (own != nullptr) *own = false;
+  TPDFDictionary* node = page;
+  for (int hops = 0; node != nullptr && hops < kMaxDepth; ++hops) {
+    if (TPDFObject* value = node->GetValue(key, true)) {
+      if (own != nullptr) *own = hops == 0;
+      return value;
+    }
+    node = node->GetDictionary("Parent");
+  }
+  return nullptr;
+}
+
+void TPDFPageTree::MediaSize(double& width, double& height) {
+  if (selected_ == nullptr) {
+    width = height = 0;
+    return;
+  }
+  if (sizeCached_) {
+    width = cachedWidth_;
+    height = cachedHeight_;
+    return;
+  }
+  TPDFObject* box = InheritedValue(selected_, "MediaBox");
+  TPDFArray* array = box != nullptr ? box->AsArray() : nullptr;
+  if (array == nullptr) {
+    width = defaultWidth_;
+    height = defaultHeight_;
+    selected_->SetValue("MediaBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  } else {
+    auto item = [array](int i) {
+      TPDFObject* o = array->GetResolved(i);
+      return o != nullptr && o->AsNumeric() != nullptr ? o->AsNumeric()->Value : 0.0;
+    };
+    width = std::fabs(item(2) - item(0));
+    height = std::fabs(item(3) - item(1));
+  }
+  cachedWidth_ = width;
+  cachedHeight_ = height;
+  sizeCached_ = true;
+}
+
+double TPDFPageTree::PageWidth() {
+  double w = 0, h = 0;
+  MediaSize(w, h);
+  return w;
+}
+
+double TPDFPageTree::PageHeight() {
+  double w = 0, h = 0;
+  MediaSize(w, h);
+  return h;
+}
+
+void TPDFPageTree::SetPageWidth(double width) {
+  if (selected_ == nullptr) return;
+  const double height = PageHeight();
+  selected_->Delete("MediaBox");
+  selected_->Delete("CropBox");
+  selected_->SetValue("MediaBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  selected_->SetValue("CropBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  sizeCached_ = false;
+}
+
+void TPDFPageTree::SetPageHeight(double height) {
+  if (selected_ == nullptr) return;
+  const double width = PageWidth();
+  selected_->Delete("MediaBox");
+  selected_->Delete("CropBox");
+  selected_->SetValue("MediaBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  selected_->SetValue("CropBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  sizeCached_ = false;
+}
+
+int TPDFPageTree::PageRotation() {
+  if (selected_ == nullptr) return 0;
+  return static_cast<int>(selected_->GetInteger("Rotate", 0));
+}
+
+double TPDFPageTree::PageBox(int box, int part) {
+  const char* name = BoxName(box);
+  if (name == nullptr || selected_ == nullptr) return 0;
+  TPDFObject* value = InheritedValue(selected_, name);
+  if (value == nullptr && box != MediaBox) {
+    if (box != CropBox) value = InheritedValue(selected_, "CropBox");
+    if (value == nullptr) value = InheritedValue(selected_, "MediaBox");
+  }
+  TPDFRectangle rect(value != nullptr ? value->AsArray() : nullptr);
+  return rect.Valid() ? rect.Part(part) : 0;
+}
+
+int TPDFPageTree::HasPageBox(int box) {
+  const char* name = BoxName(box);
+  if (name == nullptr || selected_ == nullptr) return 0;
+  bool own = false;
+  if (InheritedValue(selected_, name, &own) == nullptr) return 0;
+  return own ? 1 : 2;
+}
+
+TPDFDictionary* TPDFPageTree::PageResources() {
+  if (selected_ == nullptr) return nullptr;
+  if (TPDFDictionary* own = selected_->GetDictionary("Resources")) return own;
+  if (selected_->GetValue("Resources") == nullptr) {
+    if (TPDFDictionary* parent = selected_->GetDictionary("Parent"))
+      if (TPDFDictionary* inherited = parent->GetDictionary("Resources")) return inherited;
+  }
+  TPDFDictionary* fresh = document_.Pool().NewDictionary();
+  selected_->SetValue("Resources", fresh);
+  return fresh;
+}
+
+void TPDFPageTree::AddPageXObject(std::string_view name, TPDFIndRef* reference) {
+  TPDFDictionary* resources = PageResources();
+  if (resources == nullptr || reference == nullptr) return;
+  TPDFDictionary* xobjects = resources->GetDictionary("XObject");
+  if (xobjects == nullptr) {
+    xobjects = document_.Pool().NewDictionary();
+    resources->SetValue("XObject", xobjects);
+  }
+  TPDFObject* current = xobjects->GetValue(name);
+  if (current == nullptr) {
+    xobjects->SetValue(name, reference);
+  } else if (TPDFIndRef* ref = current->AsIndRef();
+             ref != nullptr && (ref->RefNumber != reference->RefNumber || ref->RefGeneration != reference->RefGeneration)) {
+    xobjects->SetValue(name, reference);
+  }
+}
+
+void TPDFPageTree::MaterialiseInherited() {
+  if (selected_ == nullptr) return;
+  for (const char* key : {"Resources", "MediaBox", "CropBox", "Rotate"}) {
+    if (selected_->GetValue(key) != nullptr) continue;
+    TPDFDictionary* node = selected_->GetDictionary("Parent");
+    for (int hops = 0; node != nullptr && hops < kMaxDepth; ++hops) {
+      if (TPDFObject* value = node->GetValue(key)) {
+        // A copy through text: a direct dictionary is duplicated, a reference stays a reference.
+        if (TPDFObject* copy = document_.Pool().ParseObject(value->ToPDF())) selected_->SetValue(key, copy);
+        break;
+      }
+      node = node->GetDictionary("Parent");
+    }
+  }
+  sizeCached_ = false;
+}
+
+void TPDFPageTree::InsertPages(int index, int count, double width, double height) {
+  if (root_ == nullptr || count <= 0) return;
+  const int pages = PageCount();
+  if (index < 1 || index > pages + 1) return;
+  TPDFDictionary* parent = root_;
+  TPDFArray* kids = nullptr;
+  int position = 0;
+  if (index == 1) {
+    kids = root_->GetArray("Kids");
+    position = 0;
+  } else if (index == pages + 1) {
+    kids = root_->GetArray("Kids");
+    position = kids != nullptr ? kids->Count() : 0;
+  } else {
+    TPDFDictionary* previous = FindPage(index - 1);
+    parent = ParentOf(index - 1);
+    kids = parent != nullptr ? parent->GetArray("Kids") : nullptr;
+    const Slot& slot = table_[static_cast<std::size_t>(index - 2)];
+    position = -1;
+    for (int i = 0; kids != nullptr && i < kids->Count(); ++i) {
+      TPDFIndRef* ref = kids->Get(i) != nullptr ? kids->Get(i)->AsIndRef() : nullptr;
+      if (ref != nullptr && ref->RefNumber == slot.refNumber && ref->RefGeneration == slot.refGeneration) {
+        position = i + 1;
+        break;
+      }
+    }
+    if (previous == nullptr || position < 0) return;
+  }
+  TPDFStructure& pool = document_.Pool();
+  if (kids == nullptr) {
+    kids = pool.NewArray();
+    parent->SetValue("Kids", kids);
+  }
+  kids->Reserve(count);
+  // Every /Count from the parent up to the root grows.
+  std::unordered_set<const TPDFDictionary*> seen;
+  for (TPDFDictionary* node = parent; node != nullptr && seen.insert(node).second && seen.size() <= kMaxDepth;
+       node = node->GetDictionary("Parent")) {
+    const std::int64_t current = node->GetInteger("Count", 0);
+    TPDFObject* value = node->GetValue("Count");
+    if (value != nullptr && value->AsNumeric() != nullptr) {
+      value->AsNumeric()->Value = static_cast<double>(current + count);
+    } else {
+      node->SetValue("Count", pool.NewNumeric(static_cast<double>(current + count)));
+    }
+    if (node == root_) break;
+  }
+  for (int i = 0; i < count; ++i) {
+    TPDFDictionary* page = pool.NewDictionary();
+    page->SetValue("Type", pool.NewName("Page"));
+    if (parent->Indirect) page->SetValue("Parent", pool.NewIndRef(parent->Number, parent->Generation));
+    page->SetValue("MediaBox", pool.NewNumberArray({0, 0, width, height}));
+    page->SetValue("CropBox", pool.NewNumberArray({0, 0, width, height}));
+    page->SetValue("Rotate", pool.NewNumeric(0));
+    page->SetValue("Resources", ProcSetResources(pool));
+    kids->Insert(position++, document_.NewReference(page));
+    TPDFStream* content = pool.NewStream(std::string());
+    content->Dict()->SetValue("LC", pool.NewName("VERE"));
+    TPDFArray* contents = pool.NewArray();
+    contents->Add(document_.NewReference(content));
+    page->SetValue("Contents", contents);
+  }
+  ClearTable();
+  SelectPage(index);
+}
+
+}  // namespace veltrane::pdf

@@ -1,0 +1,42 @@
+// veltrane-pdf info FILE: what the engine sees in a PDF file, one "key: value" per line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_registry.h"
+#include "pdf/core/document.h"
+
+namespace {
+
+const char* EncryptionText(int mode) {
+  switch (mode) {
+    case 0: return "none";
+    case 1: return "standard";
+    default: return "unsupported";
+  }
+}
+
+int RunInfo(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::cerr << "usage: veltrane-pdf info FILE\n";
+    return 2;
+  }
+  veltrane::pdf::TPDFDocument doc;
+  if (!doc.LoadFromFile(args[0])) {
+    std::cerr << "veltrane-pdf info: " << args[0] << ": " << doc.LastErrorText() << "\n";
+    return 1;
+  }
+  std::cout << "file: " << args[0] << "\n"
+            << "version: " << doc.Version() << "\n"
+            << "pages: " << doc.PageTree().PageCount() << "\n"
+            << "encryption: " << EncryptionText(doc.EncryptionMode()) << "\n"
+            << "objects: " << doc.Objects().size() << "\n"
+            << "linearized: " << (doc.Linearized() ? "yes" : "no") << "\n"
+            << "hybrid: " << (doc.Hybrid() ? "yes" : "no") << "\n"
+            << "warnings: " << doc.Warnings().size() + doc.SuppressedWarnings() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+VELTRANE_PDF_COMMAND(info, "info FILE", "header version, page count, encryption, object count, linearized", RunInfo);

@@ -1,0 +1,49 @@
+// veltrane-pdf rewrite IN OUT [--load-all]: loads a PDF and saves it again as one complete file
+// with a classic cross-reference table. Untouched objects are copied byte for byte; --load-all
+// parses every object first and writes all of them from the object model.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_registry.h"
+#include "pdf/core/document.h"
+
+namespace {
+
+int RunRewrite(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  bool loadAll = false;
+  for (const std::string& a : args) {
+    if (a == "--load-all") {
+      loadAll = true;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      std::cerr << "veltrane-pdf rewrite: unknown option " << a << "\n";
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) {
+    std::cerr << "usage: veltrane-pdf rewrite IN OUT [--load-all]\n";
+    return 2;
+  }
+  veltrane::pdf::TPDFDocument doc;
+  if (!doc.LoadFromFile(files[0])) {
+    std::cerr << "veltrane-pdf rewrite: " << files[0] << ": " << doc.LastErrorText() << "\n";
+    return 1;
+  }
+  if (doc.EncryptionMode() == 2) {
+    std::cerr << "veltrane-pdf rewrite: " << files[0] << ": encrypted with a security handler this engine cannot use\n";
+    return 1;
+  }
+  if (loadAll) doc.LoadAllObjects();
+  if (!doc.SaveToFile(files[1])) {
+    std::cerr << "veltrane-pdf rewrite: " << files[1] << ": " << doc.LastErrorText() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+VELTRANE_PDF_COMMAND(rewrite, "rewrite IN OUT [--load-all]", "load a PDF and save it whole (optionally parsing every object)", RunRewrite);

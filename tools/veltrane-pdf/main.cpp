@@ -1,0 +1,49 @@
+// veltrane-pdf: inspect and rewrite PDF files with Veltrane's own PDF engine.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_registry.h"
+#include "veltrane_version.h"
+
+namespace {
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: veltrane-pdf COMMAND [ARGS...]\n"
+         "       veltrane-pdf COMMAND --help\n\n"
+         "Commands:\n";
+  std::size_t width = 0;
+  for (const auto& c : veltrane::tool::Commands()) width = std::max(width, c.usage.size());
+  for (const auto& c : veltrane::tool::Commands())
+    out << "  " << c.usage << std::string(width - c.usage.size() + 2, ' ') << c.summary << "\n";
+  out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintHelp(std::cerr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(std::cout);
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::cout << "veltrane-pdf " << VELTRANE_VERSION << "\n";
+    return 0;
+  }
+  for (const auto& c : veltrane::tool::Commands()) {
+    if (c.name != args[0]) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (rest.size() == 1 && (rest[0] == "--help" || rest[0] == "-h")) {
+      std::cout << "usage: veltrane-pdf " << c.usage << "\n" << c.summary << "\n";
+      return 0;
+    }
+    return c.run(rest);
+  }
+  std::cerr << "veltrane-pdf: unknown command '" << args[0] << "' (see veltrane-pdf --help)\n";
+  return 2;
+}
