@@ -1,6 +1,9 @@
 #include "settings/locale_number.h"
 
 #include <charconv>
+#include <langinfo.h>
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
 
@@ -8,9 +11,15 @@ namespace veltrane::settings {
 
 namespace {
 
+// The user's separator, from the environment's locale: the program keeps LC_NUMERIC at "C" so
+// that numbers written into PDF and other files always use a point.
 std::string DecimalSeparator() {
-  const std::lconv* lc = std::localeconv();
-  return (lc && lc->decimal_point && *lc->decimal_point) ? lc->decimal_point : ".";
+  const locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (!loc) return ".";
+  const char* radix = ::nl_langinfo_l(RADIXCHAR, loc);
+  std::string sep = (radix && *radix) ? radix : ".";
+  ::freelocale(loc);
+  return sep;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Floating values as text in the process locale's number format (its decimal separator),
-// the way the settings store them.
+// Floating values as text in the number format of the locale the environment names (LC_ALL,
+// LC_NUMERIC, LANG), the way the settings store them.
 
 #include <optional>
 #include <string>

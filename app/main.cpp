@@ -1,0 +1,50 @@
+// The program entry: everything but the windows lives in app/startup.cpp.
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+
+#ifdef VELTRANE_WITH_UI
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#endif
+
+namespace {
+
+#ifdef VELTRANE_WITH_UI
+// A message box only where someone can answer it; headless runs report on standard error.
+bool CanShowWindows() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::string(platform) == "offscreen" || std::string(platform) == "minimal")) return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The user's dates and texts, but numbers written to files always with a point.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  veltrane::app::StartupHooks hooks;
+#ifdef VELTRANE_WITH_UI
+  if (CanShowWindows()) {
+    hooks.show_message = [&argc, argv](const std::string& text, const std::string& caption) {
+      QApplication app(argc, argv);
+      std::setlocale(LC_NUMERIC, "C");
+      QMessageBox box(QMessageBox::Information, QString::fromUtf8(caption),
+                      QString::fromUtf8(text).replace("\r\n", "\n"));
+      box.exec();
+    };
+  }
+  // The windows (run_windows, run_options_dialog) are set here once ui/ provides them.
+#endif
+  return veltrane::app::RunProgram(args, hooks);
+}

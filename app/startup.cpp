@@ -1,0 +1,123 @@
+#include "app/startup.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "app/command_line.h"
+#include "app/context_menu.h"
+#include "platform/locations.h"
+#include "platform/named_mutex.h"
+#include "settings/application_settings.h"
+#include "settings/language.h"
+#include "settings/text_compare.h"
+#include "veltrane_version.h"
+
+namespace veltrane::app {
+
+namespace {
+
+std::function<int(const std::string&, const std::string&)>& RegisteredConverter() {
+  static std::function<int(const std::string&, const std::string&)> converter;
+  return converter;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool NonBlank(const std::vector<std::string>& args, size_t i) {
+  return args.size() > i && !settings::TrimText(args[i]).empty();
+}
+
+int Missing(const char* what) {
+  std::cerr << "veltrane: " << what << " is not available in this build\n";
+  return 1;
+}
+
+}  // namespace
+
+void SetCommandLineConverter(std::function<int(const std::string&, const std::string&)> converter) {
+  RegisteredConverter() = std::move(converter);
+}
+
+LaunchKind ClassifyArguments(const std::vector<std::string>& args) {
+  const std::string first = args.empty() ? "" : Lower(settings::TrimText(args[0]));
+  if (first == "plugin_settings") return LaunchKind::PluginSettings;
+  if (first == "installpopmenu") return LaunchKind::InstallPopMenu;
+  if (first == "removepopmenu") return LaunchKind::RemovePopMenu;
+  if (first == "--help" || first == "-h" || first == "/?") return LaunchKind::Help;
+  if (first == "--version") return LaunchKind::Version;
+  if (NonBlank(args, 0) && NonBlank(args, 1)) return LaunchKind::CommandLine;
+  return LaunchKind::Interactive;
+}
+
+int RunProgram(const std::vector<std::string>& args, const StartupHooks& hooks) {
+  const LaunchKind kind = ClassifyArguments(args);
+  if (kind == LaunchKind::Help) {
+    std::cout << CommandLineUsage();
+    return 0;
+  }
+  if (kind == LaunchKind::Version) {
+    std::cout << "veltrane " << VELTRANE_VERSION << "\n";
+    return 0;
+  }
+
+  settings::LoadLanguage();
+
+  try {
+    if (kind == LaunchKind::InstallPopMenu) {
+      InstallContextMenu(platform::ProgramFile());
+      return 0;
+    }
+    if (kind == LaunchKind::RemovePopMenu) {
+      RemoveContextMenu();
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "veltrane: " << e.what() << "\n";
+    return 1;
+  }
+
+  // Held until the program ends: declared before the settings, which save while it is held.
+  platform::NamedMutex instance(kInstanceMutexName);
+  if (kind == LaunchKind::PluginSettings) {
+    if (instance.AlreadyExists()) return 0;
+    settings::ApplicationSettings settings;
+    return hooks.run_options_dialog ? hooks.run_options_dialog() : Missing("the options dialog");
+  }
+  if (instance.AlreadyExists()) {
+    // A second command-line conversion ends silently; any other second start says why.
+    if (kind != LaunchKind::CommandLine) {
+      const std::string& text = settings::LangString(132);
+      const std::string& caption = settings::LangString(130);
+      if (hooks.show_message) hooks.show_message(text, caption);
+      else std::cerr << (text.empty() ? "Another Veltrane is running." : text) << "\n";
+    }
+    return exit_code::kAnotherInstance;
+  }
+  if (!instance.Held())
+    std::cerr << "veltrane: cannot create the lock file in " << platform::RunFolder().string()
+              << "; a second instance will not be noticed\n";
+
+  settings::ApplicationSettings settings;
+  if (kind == LaunchKind::CommandLine) {
+    const auto& convert = hooks.convert_command_line ? hooks.convert_command_line : RegisteredConverter();
+    if (!convert) {
+      std::cerr << "veltrane: the command-line conversion is not available in this build\n";
+      return exit_code::kUnexpectedFailure;
+    }
+    try {
+      return convert(args[0], args[1]);
+    } catch (const std::exception& e) {
+      std::cerr << "veltrane: " << e.what() << "\n";
+      return exit_code::kUnexpectedFailure;
+    }
+  }
+  return hooks.run_windows ? hooks.run_windows(args) : Missing("the main window");
+}
+
+}  // namespace veltrane::app
