@@ -1,0 +1,187 @@
+#include "convert/handoff.h"
+
+#include <fstream>
+#include <thread>
+
+#include "convert/conversion_error.h"
+#include "convert/conversion_state.h"
+#include "convert/ghostscript.h"
+#include "platform/drive_table.h"
+#include "platform/locations.h"
+
+namespace veltrane::convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kConfig[] = "config.dat";
+const char kOutputName[] = "Outputfile.dat";
+const char kResult[] = "ProcessResult.dat";
+const char kPdf[] = "tmp.pdf";
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool HasFolder(char drive, std::string* folder) {
+  if (!platform::IsFixedDrive(drive)) return false;
+  *folder = HandOffFolderOnDrive(drive);
+  std::error_code error;
+  return !folder->empty() && fs::is_directory(*folder, error);
+}
+
+std::string ConfigFolderOrThrow() {
+  const auto folder = FindHandOffFolder();
+  if (folder.empty()) throw ConversionError("No hand-off folder with \"config.dat\" on drives C to F");
+  return folder;
+}
+
+}  // namespace
+
+std::string HandOffFolderOnDrive(char drive) {
+  const auto root = platform::DriveRoot(drive);
+  if (!root) return "";
+  return WithSlash((*root / "$KORA" / "tmp").string());
+}
+
+std::string FindHandOffFolder() {
+  for (char drive : {'C', 'D', 'E', 'F'}) {
+    const auto folder = HandOffFolderOnDrive(drive);
+    std::error_code error;
+    if (!folder.empty() && fs::exists(fs::path(folder) / kConfig, error)) return folder;
+  }
+  return "";
+}
+
+std::string LocateHandOffFolderForWriting() {
+  std::string found;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string folder;
+    if (HasFolder(drive, &folder)) found = folder;
+  }
+  return found;
+}
+
+bool HandOffFolderExists() { return !LocateHandOffFolderForWriting().empty(); }
+
+std::vector<std::string> ReadHandOffLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void WriteHandOffLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::string content;
+  for (const auto& line : lines) content += line + "\r\n";
+  const fs::path temp = file.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out.flush()) throw ConversionError("Cannot write " + file.string());
+  }
+  std::error_code error;
+  fs::rename(temp, file, error);
+  if (error) {
+    fs::remove(temp, error);
+    throw ConversionError("Cannot write " + file.string());
+  }
+}
+
+void WriteHandOffFiles(const std::string& folder) {
+  const auto work = WithSlash((platform::TempFolder() / "KO_RAConvertToPDF").string());
+  fs::create_directories(work);
+  fs::create_directories(folder);
+  WriteHandOffLines(fs::path(folder) / kConfig,
+                    {WithSlash(platform::ProgramFolder().string()), kClientName, FindGhostscript(),
+                     " ", work});
+  WriteHandOffLines(fs::path(folder) / kResult, {"2"});
+  WriteHandOffLines(fs::path(folder) / kOutputName, {"noname"});
+  HandOffFolder = WithSlash(folder);
+}
+
+bool PrepareHandOffFolder() {
+  const auto folder = LocateHandOffFolderForWriting();
+  if (folder.empty()) return false;
+  WriteHandOffFiles(folder);
+  return true;
+}
+
+void SetOutputFolder(const std::string& folder) {
+  const fs::path config = fs::path(ConfigFolderOrThrow()) / kConfig;
+  auto lines = ReadHandOffLines(config);
+  lines.resize(std::max<size_t>(lines.size(), 5));
+  std::string value = folder;
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  lines[3] = value;
+  WriteHandOffLines(config, lines);
+}
+
+void SetOutputName(const std::string& base_name) {
+  const auto folder = LocateHandOffFolderForWriting();
+  if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
+  WriteHandOffLines(fs::path(folder) / kOutputName, {base_name});
+}
+
+std::string ReadPrinterResult() {
+  const auto folder = FindHandOffFolder();
+  if (folder.empty()) return "2";
+  const auto file = fs::path(folder) / kResult;
+  const auto lines = ReadHandOffLines(file);
+  if (lines.empty()) return "2";
+  const std::string value = Trim(lines.front());
+  if (value != "2") {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      try {
+        WriteHandOffLines(file, {"2"});
+        break;
+      } catch (const ConversionError&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  }
+  return value;
+}
+
+bool OtherClientHoldsFolder(std::string* client) {
+  const auto lines = ReadHandOffLines(fs::path(ConfigFolderOrThrow()) / kConfig);
+  const std::string name = lines.size() > 1 ? lines[1] : "";
+  if (client) *client = name;
+  if (name.size() != std::string(kClientName).size()) return true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[i])) !=
+        std::tolower(static_cast<unsigned char>(kClientName[i]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CopyConvertedPdf(const fs::path& output) {
+  const auto folder = LocateHandOffFolderForWriting();
+  if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
+  FromPrinterFolder = folder;
+  const fs::path temp = output.string() + ".part";
+  std::error_code error;
+  fs::copy_file(fs::path(folder) / kPdf, temp, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(temp, output, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw ConversionError("Cannot copy the converted PDF to " + output.string() + ": " +
+                          error.message());
+  }
+}
+
+}  // namespace veltrane::convert

@@ -1,0 +1,242 @@
+#include "convert/office_instance.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+
+#include "convert/child_process.h"
+
+namespace veltrane::convert {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kOfficeProgram[] = "/usr/lib/libreoffice/program";
+
+// The context of our own side of the bridge; made once, kept for the life of the process.
+Reference<css::uno::XComponentContext> LocalContext() {
+  static Reference<css::uno::XComponentContext>* context = [] {
+    setenv("URE_BOOTSTRAP",
+           (std::string("vnd.sun.star.pathname:") + kOfficeProgram + "/fundamentalrc").c_str(), 0);
+    return new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext(
+        FromUtf8(std::string("file://") + kOfficeProgram + "/unorc")));
+  }();
+  return *context;
+}
+
+std::string UniquePipeName() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  std::ostringstream name;
+  name << "veltrane_" << getpid() << '_' << counter++ << '_' << std::hex << random();
+  return name.str();
+}
+
+// "7.4" from the installation's ProductKey ("LibreOffice 7.4").
+std::string InstalledVersion() {
+  std::ifstream in(std::string(kOfficeProgram) + "/bootstraprc");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("ProductKey=", 0) != 0) continue;
+    const auto space = line.rfind(' ');
+    if (space != std::string::npos) return line.substr(space + 1);
+  }
+  return "";
+}
+
+void WriteFileAtomically(const fs::path& path, const std::string& content) {
+  const fs::path temp = path.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out.flush()) throw ConversionError("Cannot write " + temp.string());
+  }
+  fs::rename(temp, path);
+}
+
+}  // namespace
+
+std::string ToUtf8(const rtl::OUString& text) {
+  return rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8).getStr();
+}
+
+rtl::OUString FromUtf8(const std::string& text) {
+  return rtl::OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
+}
+
+rtl::OUString FileUrl(const fs::path& path) {
+  rtl::OUString url;
+  if (osl::FileBase::getFileURLFromSystemPath(FromUtf8(fs::absolute(path).string()), url) !=
+      osl::FileBase::E_None) {
+    throw ConversionError("Not a valid file path: " + path.string());
+  }
+  return url;
+}
+
+void SeedOfficeProfile(const fs::path& profile) {
+  const fs::path settings = profile / "user" / "registrymodifications.xcu";
+  if (fs::exists(settings)) return;
+  fs::create_directories(settings.parent_path());
+  auto item = [](const char* path, const char* name, const std::string& value) {
+    return std::string("<item oor:path=\"") + path + "\"><prop oor:name=\"" + name +
+           "\" oor:op=\"fuse\"><value>" + value + "</value></prop></item>\n";
+  };
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+  // Without the version a headless start reruns its first-start checks (seconds each time).
+  xml += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", InstalledVersion());
+  xml += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false");
+  xml += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false");
+  // Documents come from outside: their macros never run.
+  xml += item("/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true");
+  xml += item("/org.openoffice.Office.Linguistic/SpellChecking", "IsSpellAuto", "false");
+  xml += item("/org.openoffice.Office.Writer/AutoFunction/Completion", "Enable", "false");
+  xml += "</oor:items>\n";
+  WriteFileAtomically(settings, xml);
+}
+
+OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds timeout) {
+  SeedOfficeProfile(profile);
+  const std::string pipe = UniquePipeName();
+  pid_ = StartProcess({std::string(kOfficeProgram) + "/soffice",
+                       "-env:UserInstallation=" + ToUtf8(FileUrl(profile)), "--headless",
+                       "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+                       "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"});
+  watchdog_ = std::thread([this] { WatchdogLoop(); });
+  try {
+    auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+    const auto url = FromUtf8("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Reference<css::uno::XComponentContext> remote;
+    while (!remote.is()) {
+      try {
+        remote.set(resolver->resolve(url), UNO_QUERY_THROW);
+      } catch (const css::connection::NoConnectException&) {
+        if (!Running()) throw ConversionError("The word processor ended while starting", kWordProcessorFailedString);
+        if (std::chrono::steady_clock::now() >= deadline) {
+          throw ConversionError("The word processor did not start in time", kWordProcessorFailedString);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    desktop_ = css::frame::Desktop::create(remote);
+  } catch (...) {
+    failed_ = true;
+    std::exception_ptr error = std::current_exception();
+    Quit();
+    try {
+      std::rethrow_exception(error);
+    } catch (const css::uno::Exception& e) {
+      throw ConversionError("Cannot connect to the word processor: " + ToUtf8(e.Message),
+                            kWordProcessorFailedString);
+    }
+  }
+}
+
+OfficeInstance::~OfficeInstance() { Quit(); }
+
+void OfficeInstance::Quit() {
+  if (!failed_ && desktop_.is() && Running()) {
+    try {
+      desktop_->terminate();
+    } catch (...) {
+      // The bridge usually drops while the office goes down.
+    }
+  }
+  desktop_.clear();
+  if (failed_ || !WaitForProcess(pid_, std::chrono::seconds(10))) KillProcessGroup(pid_);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (watchdog_.joinable()) watchdog_.join();
+}
+
+bool OfficeInstance::Running() {
+  return pid_ > 1 && !WaitForProcess(pid_, std::chrono::milliseconds(0));
+}
+
+void OfficeInstance::WatchdogLoop() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (!armed_) {
+      wake_.wait(lock);
+    } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
+               std::chrono::steady_clock::now() >= deadline_) {
+      fired_ = true;
+      armed_ = false;
+      if (pid_ > 1) kill(-pid_, SIGKILL);  // the pending call then returns with an error at once
+    }
+  }
+}
+
+void OfficeInstance::Call(
+    const std::function<void(const Reference<css::frame::XDesktop2>&)>& call,
+    std::chrono::seconds timeout) {
+  if (failed_) throw ConversionError("The word processor failed before", kWordProcessorFailedString);
+  {
+    std::lock_guard lock(mutex_);
+    deadline_ = std::chrono::steady_clock::now() + timeout;
+    armed_ = true;
+    fired_ = false;
+  }
+  wake_.notify_all();
+  std::string error;
+  int language_string = 0;
+  bool threw = false;
+  try {
+    call(desktop_);
+  } catch (const css::uno::Exception& e) {
+    threw = true;
+    error = ToUtf8(e.Message);
+  } catch (const ConversionError& e) {
+    threw = true;
+    error = e.what();
+    language_string = e.language_string();
+  } catch (const std::exception& e) {
+    threw = true;
+    error = e.what();
+  }
+  bool fired;
+  {
+    std::lock_guard lock(mutex_);
+    armed_ = false;
+    fired = fired_;
+  }
+  if (fired) {
+    failed_ = true;
+    throw ConversionError("The word processor did not answer within " +
+                              std::to_string(timeout.count()) + " seconds",
+                          kWordProcessorFailedString);
+  }
+  if (!threw) return;
+  failed_ = true;
+  if (!Running()) {
+    throw ConversionError("The word processor ended unexpectedly" +
+                              (error.empty() ? std::string() : ": " + error),
+                          kWordProcessorFailedString);
+  }
+  throw ConversionError(error.empty() ? "The word processor reported an error" : error,
+                        language_string);
+}
+
+}  // namespace veltrane::convert
