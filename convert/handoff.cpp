@@ -6,6 +6,7 @@
 #include "convert/conversion_error.h"
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
+#include "platform/diagnostic_log.h"
 #include "platform/drive_table.h"
 #include "platform/locations.h"
 
@@ -152,6 +153,24 @@ std::string ReadPrinterResult() {
     }
   }
   return value;
+}
+
+bool TakePrinterAnswer() {
+  const auto answer = ReadPrinterResult();
+  if (answer == "0") {
+    PrinterSucceeded = true;
+    WaitingForPrinter = false;
+    platform::WriteDiagnosticLog("Veltrane:-Get G_CreatePdf OK MSG ");
+    return true;
+  }
+  if (answer == "1") {
+    LastStatusText = "The virtual printer could not convert the document";
+    PrinterSucceeded = false;
+    WaitingForPrinter = false;
+    platform::WriteDiagnosticLog("Veltrane:-Get G_CreatePdf Failed MSG ");
+    return true;
+  }
+  return false;
 }
 
 bool OtherClientHoldsFolder(std::string* client) {

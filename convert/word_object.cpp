@@ -46,6 +46,10 @@ PropertyValue Property(const char* name, const Any& value) {
   return p;
 }
 
+Sequence<PropertyValue> Properties(const std::vector<PropertyValue>& list) {
+  return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
+}
+
 // Without a filter name an unreadable file would be imported silently as plain text.
 std::string FilterForExtension(std::string extension) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -137,7 +141,7 @@ void TWordObject::OpenDocument(const std::string& path, bool plain) {
       [&](const Reference<css::frame::XDesktop2>& desktop) {
         Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
         document_ = loader->loadComponentFromURL(
-            url, "_blank", 0, Sequence<PropertyValue>(args.data(), static_cast<sal_Int32>(args.size())));
+            url, "_blank", 0, Properties(args));
         if (!document_.is()) {
           throw ConversionError("The word processor cannot open the document",
                                 kWordProcessorFailedString);
@@ -205,11 +209,10 @@ void TWordObject::PrintDocument(int page_type, int print_item, bool use_range, i
   const fs::path job = NewSpoolJob(*printer);
   std::vector<PropertyValue> filter_data = {Property("ExportBookmarks", Any(false))};
   if (!selection.empty()) filter_data.push_back(Property("PageRange", Any(FromUtf8(selection))));
-  const Sequence<PropertyValue> store_args = {
+  const auto store_args = Properties({
       Property("FilterName", Any(rtl::OUString("writer_pdf_Export"))),
-      Property("FilterData", Any(Sequence<PropertyValue>(filter_data.data(),
-                                                         static_cast<sal_Int32>(filter_data.size())))),
-  };
+      Property("FilterData", Any(Properties(filter_data))),
+  });
   try {
     office_->Call(
         [&](const Reference<css::frame::XDesktop2>&) {

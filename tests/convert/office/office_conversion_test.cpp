@@ -1,0 +1,282 @@
+// End to end with the real word processor and Ghostscript: document -> word processor ->
+// "KORA WRITER" -> converter -> "tmp.pdf", judged with qpdf and poppler.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "convert/conversion_state.h"
+#include "convert/handoff.h"
+#include "convert/office_supply.h"
+#include "convert/word_client.h"
+#include "tests/convert/office/test_documents.h"
+
+namespace veltrane::convert {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Heading;
+
+fs::path home;
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Output of a command line (test tools only), with its exit status.
+std::string Capture(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  const int rc = pclose(pipe);
+  if (status) *status = WEXITSTATUS(rc);
+  return out;
+}
+
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/veltrane-office-XXXXXX";
+    home = mkdtemp(pattern);
+    setenv("VELTRANE_HOME", home.c_str(), 1);
+    int status = -1;
+    Capture(Quote(fs::path(VELTRANE_BIN_DIR) / "printerconfig") + " install", &status);
+    ASSERT_EQ(status, 0);
+    const auto folder = HandOffFolderOnDrive('C');
+    ASSERT_FALSE(folder.empty());
+    fs::create_directories(folder);
+    ASSERT_TRUE(PrepareHandOffFolder());
+    fs::create_directories(home / "out");
+    SetOutputFolder((home / "out").string());
+  }
+  void TearDown() override {
+    ShutDownOffice();
+    fs::remove_all(home);
+  }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+struct PrintRequest {
+  int page_type = 0;
+  bool use_range = false;
+  int from = 1, to = 1;
+};
+
+// The conversion of one document as the flows run it; returns the PDF, or "" with `error`.
+fs::path Convert(const fs::path& document, const WordOptions& options, const PrintRequest& print,
+                 std::string* error) {
+  PrinterSucceeded = false;
+  if (!OpenInWordProcessor(document.string(), IsPlainDocument(document.string()), options, error)) {
+    FreeWordObject();
+    return {};
+  }
+  try {
+    SetOutputName(document.stem().string());
+    CurrentWordObject()->PrintDocument(print.page_type, 0, print.use_range, print.from, print.to);
+  } catch (const ConversionError& e) {
+    *error = e.what() + std::string(" [") + std::to_string(e.language_string()) + "]";
+    FreeWordObject();
+    return {};
+  }
+  WaitingForPrinter = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!TakePrinterAnswer() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  FreeWordObject();
+  if (!PrinterSucceeded) {
+    *error = "the printer gave no success";
+    return {};
+  }
+  const fs::path pdf = home / "out" / (document.stem().string() + ".pdf");
+  CopyConvertedPdf(pdf);
+  return pdf;
+}
+
+void ExpectValidPdf(const fs::path& pdf) {
+  int status = -1;
+  const auto report = Capture("qpdf --check " + Quote(pdf), &status);
+  EXPECT_EQ(status, 0) << report;
+}
+
+std::string PdfText(const fs::path& pdf) { return Capture("pdftotext -layout " + Quote(pdf) + " -"); }
+
+const std::vector<Heading> kHeadings = {
+    {1, "Chapter One", 1},       {2, "Section One A", 1}, {3, "Detail R\xC3\xA9sum\xC3\xA9", 2},
+    {1, "Chapter Two", 2},       {5, "Too Deep", 3},      {4, "Section Two A", 3},
+};
+
+fs::path MakeSource(const std::string& name, int pages, int fill = 0) {
+  const fs::path source = home / (name + ".fodt");
+  test::WriteBytes(source, test::FlatOdt(pages, kHeadings, "Body text of the quarterly report.", fill));
+  return source;
+}
+
+TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
+  const fs::path source = MakeSource("headings", 3);
+  struct Case {
+    const char* extension;
+    const char* filter;  // made by the word processor from the source; null: written by hand
+    bool headings;
+  };
+  const Case cases[] = {
+      {".docx", "MS Word 2007 XML", true}, {".doc", "MS Word 97", true},
+      {".dot", "MS Word 97 Vorlage", true}, {".rtf", nullptr, false},
+      {".txt", nullptr, false},            {".wri", nullptr, false},
+  };
+  const WordOptions options{.bookmarks = true, .bookmark_level = 3, .timeout_seconds = 60};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path document = home / (std::string("report") + c.extension);
+    std::string marker = "PAGEMARK1";
+    if (c.filter) {
+      test::SaveAs(source, document, c.filter);
+    } else if (std::string(c.extension) == ".rtf") {
+      marker = "RichTextMarker";
+      test::WriteBytes(document, test::RtfDocument("# Heading\\par RichTextMarker body"));
+    } else if (std::string(c.extension) == ".txt") {
+      marker = "PlainTextMarker";
+      test::WriteBytes(document, "PlainTextMarker line one\r\nline two\r\n");
+    } else {
+      marker = "WriteMarker";
+      test::WriteBytes(document, test::WriteDocument("WriteMarker in a Write document\r\n"));
+    }
+    std::string error;
+    const fs::path pdf = Convert(document, options, {}, &error);
+    ASSERT_FALSE(pdf.empty()) << error;
+    ExpectValidPdf(pdf);
+    EXPECT_NE(PdfText(pdf).find(marker), std::string::npos);
+
+    if (!c.headings) {
+      EXPECT_EQ(OutlineCount, 0);
+      continue;
+    }
+    // Levels below hBookmarkLevel + 2 = 5: the level-5 heading and body text stay out.
+    ASSERT_EQ(OutlineCount, 5);
+    const std::vector<TWordOutline> expected = {{1, "Chapter One", 0},
+                                                {2, "Section One A", 0},
+                                                {3, "Detail R\xE9sum\xE9", 1},  // Windows-1252
+                                                {1, "Chapter Two", 1},
+                                                {4, "Section Two A", 2}};
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Outlines[i + 1].Level, expected[i].Level);
+      EXPECT_EQ(Outlines[i + 1].Text, expected[i].Text);
+      EXPECT_EQ(Outlines[i + 1].Page, expected[i].Page);
+    }
+    EXPECT_EQ(Outlines[0].Level, 0);
+  }
+
+  // Bookmarks off: nothing is collected, and the previous headings are cleared.
+  std::string error;
+  ASSERT_FALSE(Convert(home / "report.docx", WordOptions{}, {}, &error).empty()) << error;
+  EXPECT_EQ(OutlineCount, 0);
+  EXPECT_EQ(Outlines[1].Text, "");
+}
+
+TEST(OfficeConversion, PageRangesAndOddEvenPrintTheChosenPages) {
+  const fs::path document = home / "five.docx";
+  test::SaveAs(MakeSource("five", 5), document, "MS Word 2007 XML");
+  struct Case {
+    PrintRequest print;
+    std::vector<int> pages;
+  };
+  const Case cases[] = {
+      {{0, true, 3, 5}, {3, 4, 5}},
+      {{1, false, 1, 1}, {1, 3, 5}},
+      {{2, false, 1, 1}, {2, 4}},
+      {{2, true, 2, 3}, {2}},
+      {{0, false, 3, 5}, {1, 2, 3, 4, 5}},  // no range: the page values do not count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.pages));
+    std::string error;
+    const fs::path pdf = Convert(document, WordOptions{}, c.print, &error);
+    ASSERT_FALSE(pdf.empty()) << error;
+    ExpectValidPdf(pdf);
+    const std::string text = PdfText(pdf);
+    for (int page = 1; page <= 5; ++page) {
+      const bool wanted = std::find(c.pages.begin(), c.pages.end(), page) != c.pages.end();
+      EXPECT_EQ(text.find("PAGEMARK" + std::to_string(page)) != std::string::npos, wanted) << page;
+    }
+    EXPECT_NE(Capture("pdfinfo " + Quote(pdf)).find("Pages:           " + std::to_string(c.pages.size())),
+              std::string::npos);
+  }
+  // A selection without pages fails the document instead of printing everything.
+  std::string error;
+  EXPECT_TRUE(Convert(document, WordOptions{}, {0, true, 7, 9}, &error).empty());
+}
+
+TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
+  const fs::path source = MakeSource("secret", 1);
+  const fs::path good = home / "good.docx";
+  test::SaveAs(source, good, "MS Word 2007 XML");
+  const fs::path encrypted = home / "encrypted.docx";
+  test::SaveAs(source, encrypted, "MS Word 2007 XML", "letmein");
+  std::ifstream in(encrypted, std::ios::binary);
+  std::string magic(4, '\0');
+  in.read(magic.data(), 4);
+  ASSERT_EQ(magic, "\xD0\xCF\x11\xE0");  // an encrypted package, not a plain zip
+
+  std::string bytes;
+  {
+    std::ifstream g(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(g), {});
+  }
+  const fs::path truncated = home / "truncated.docx";
+  test::WriteBytes(truncated, bytes.substr(0, bytes.size() / 2));
+
+  for (const auto& bad : {truncated, encrypted}) {
+    SCOPED_TRACE(bad.filename().string());
+    std::string error;
+    EXPECT_TRUE(Convert(bad, WordOptions{.timeout_seconds = 60}, {}, &error).empty());
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  EXPECT_FALSE(Convert(good, WordOptions{}, {}, &error).empty()) << error;
+}
+
+TEST(OfficeConversion, AWordProcessorThatDiesOrHangsFailsOnlyItsDocument) {
+  const fs::path big = MakeSource("big", 300, 12);
+  const fs::path small = home / "small.docx";
+  test::SaveAs(MakeSource("small", 1), small, "MS Word 2007 XML");
+
+  for (const bool hang : {false, true}) {
+    SCOPED_TRACE(hang ? "hung" : "killed");
+    // Killed while it prints a long document; or stopped, which the watchdog must notice.
+    const WordOptions options{.timeout_seconds = hang ? 3 : 60};
+    std::string error;
+    ASSERT_TRUE(OpenInWordProcessor((hang ? small : big).string(), false, options, &error)) << error;
+    const pid_t group = CurrentWordObject()->process_group();
+    std::thread killer;
+    if (hang) {
+      kill(-group, SIGSTOP);
+    } else {
+      killer = std::thread([group] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(-group, SIGKILL);
+      });
+    }
+    int language_string = 0;
+    try {
+      CurrentWordObject()->PrintDocument(0, 0, false, 1, 1);
+    } catch (const ConversionError& e) {
+      language_string = e.language_string();
+    }
+    if (killer.joinable()) killer.join();
+    FreeWordObject();
+    EXPECT_EQ(language_string, kWordProcessorFailedString);
+
+    const fs::path pdf = Convert(small, WordOptions{}, {}, &error);
+    ASSERT_FALSE(pdf.empty()) << error;
+    ExpectValidPdf(pdf);
+  }
+}
+
+}  // namespace
+}  // namespace veltrane::convert
