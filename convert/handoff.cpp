@@ -7,7 +7,7 @@
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
 #include "platform/diagnostic_log.h"
-#include "platform/drive_table.h"
+#include "platform/drives.h"
 #include "platform/locations.h"
 
 namespace veltrane::convert {
@@ -31,12 +31,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool HasFolder(char drive, std::string* folder) {
-  if (!platform::IsFixedDrive(drive)) return false;
-  *folder = HandOffFolderOnDrive(drive);
-  std::error_code error;
-  return !folder->empty() && fs::is_directory(*folder, error);
-}
 
 std::string ConfigFolderOrThrow() {
   const auto folder = FindHandOffFolder();
@@ -63,9 +57,10 @@ std::string FindHandOffFolder() {
 
 std::string LocateHandOffFolderForWriting() {
   std::string found;
-  for (char drive = 'A'; drive <= 'Z'; ++drive) {
-    std::string folder;
-    if (HasFolder(drive, &folder)) found = folder;
+  for (char drive : platform::FixedDriveLetters()) {
+    const auto folder = HandOffFolderOnDrive(drive);
+    std::error_code error;
+    if (!folder.empty() && fs::is_directory(folder, error)) found = folder;
   }
   return found;
 }
@@ -110,6 +105,7 @@ void WriteHandOffFiles(const std::string& folder) {
   WriteHandOffLines(fs::path(folder) / kResult, {"2"});
   WriteHandOffLines(fs::path(folder) / kOutputName, {"noname"});
   HandOffFolder = WithSlash(folder);
+  platform::SetDiagnosticLogFolder(HandOffFolder);
 }
 
 bool PrepareHandOffFolder() {

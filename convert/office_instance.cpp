@@ -12,6 +12,7 @@
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
@@ -202,9 +203,12 @@ void OfficeInstance::Call(
   wake_.notify_all();
   std::string error;
   int language_string = 0;
-  bool threw = false;
+  bool threw = false, disposed = false;
   try {
     call(desktop_);
+  } catch (const css::lang::DisposedException& e) {
+    threw = disposed = true;  // the bridge went down with the office
+    error = ToUtf8(e.Message);
   } catch (const css::uno::Exception& e) {
     threw = true;
     error = ToUtf8(e.Message);
@@ -230,7 +234,8 @@ void OfficeInstance::Call(
   }
   if (!threw) return;
   failed_ = true;
-  if (!Running()) {
+  // A killed office drops the bridge before its launcher has been reaped.
+  if (disposed || WaitForProcess(pid_, std::chrono::milliseconds(300))) {
     throw ConversionError("The word processor ended unexpectedly" +
                               (error.empty() ? std::string() : ": " + error),
                           kWordProcessorFailedString);

@@ -21,6 +21,7 @@
 #include "convert/office_supply.h"
 #include "convert/printer_setup.h"
 #include "convert/printer_spooler.h"
+#include "platform/code_page.h"
 
 namespace veltrane::convert {
 
@@ -64,7 +65,8 @@ std::string FilterForExtension(std::string extension) {
 }
 
 std::string ToWindows1252(const rtl::OUString& text) {
-  return rtl::OUStringToOString(text, RTL_TEXTENCODING_MS_1252).getStr();
+  return platform::Utf16ToWin1252(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.getStr()), text.getLength()));
 }
 
 Reference<css::text::XPageCursor> PageCursorOf(const Reference<css::lang::XComponent>& document,

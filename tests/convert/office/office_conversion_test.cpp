@@ -267,10 +267,11 @@ TEST(OfficeConversion, AWordProcessorThatDiesOrHangsFailsOnlyItsDocument) {
       CurrentWordObject()->PrintDocument(0, 0, false, 1, 1);
     } catch (const ConversionError& e) {
       language_string = e.language_string();
+      error = e.what();
     }
     if (killer.joinable()) killer.join();
     FreeWordObject();
-    EXPECT_EQ(language_string, kWordProcessorFailedString);
+    EXPECT_EQ(language_string, kWordProcessorFailedString) << error;
 
     const fs::path pdf = Convert(small, WordOptions{}, {}, &error);
     ASSERT_FALSE(pdf.empty()) << error;

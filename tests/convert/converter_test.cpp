@@ -1,0 +1,100 @@
+// The virtual printer's converter with the real Ghostscript, and ending only our own converters.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "convert/child_process.h"
+#include "convert/handoff.h"
+#include "platform/printer_table.h"
+
+namespace veltrane::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+  int code = -1;
+  WaitForProcess(StartProcess(argv), std::chrono::seconds(60), &code);
+  return code;
+}
+
+const char kPostScript[] =
+    "%!PS-Adobe-3.0\n/Helvetica findfont 24 scalefont setfont\n"
+    "72 700 moveto (Spooled by the printer) show showpage\n";
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veltrane-converter-XXXXXX";
+    home_ = mkdtemp(pattern);
+    setenv("VELTRANE_HOME", home_.c_str(), 1);
+    folder_ = HandOffFolderOnDrive('C');
+    fs::create_directories(folder_);
+    WriteHandOffFiles(folder_.string());
+  }
+  void TearDown() override {
+    fs::remove_all(home_);
+    unsetenv("VELTRANE_HOME");
+  }
+  // Runs the converter on a job holding `bytes`; returns "ProcessResult.dat".
+  std::string Convert(const std::string& bytes) {
+    const fs::path job = home_ / "job.prn";
+    Put(job, bytes);
+    RunProgram({(fs::path(VELTRANE_BIN_DIR) / "KoraConvertToPDF").string(), job.string()});
+    EXPECT_FALSE(fs::exists(job));
+    return Bytes(folder_ / "ProcessResult.dat");
+  }
+  fs::path home_, folder_;
+};
+
+TEST_F(ConverterTest, JobsBecomeTmpPdf) {
+  // PostScript goes through Ghostscript.
+  ASSERT_EQ(Convert(kPostScript), "0\r\n");
+  const std::string made = Bytes(folder_ / "tmp.pdf");
+  EXPECT_EQ(made.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(RunProgram({"qpdf", "--check", (folder_ / "tmp.pdf").string()}), 0);
+
+  // A PDF that loads passes through byte for byte.
+  fs::remove(folder_ / "tmp.pdf");
+  ASSERT_EQ(Convert(made), "0\r\n");
+  EXPECT_EQ(Bytes(folder_ / "tmp.pdf"), made);
+
+  // A damaged PDF (no cross-reference pointer) is repaired by Ghostscript.
+  ASSERT_EQ(Convert(made.substr(0, made.rfind("startxref"))), "0\r\n");
+  EXPECT_EQ(RunProgram({"qpdf", "--check", (folder_ / "tmp.pdf").string()}), 0);
+
+  // Anything else fails and leaves no half-written PDF behind.
+  fs::remove(folder_ / "tmp.pdf");
+  EXPECT_EQ(Convert("not a print job"), "1\r\n");
+  EXPECT_EQ(Convert("%!PS\nthis is not postscript showpage\n"), "1\r\n");
+  EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf"));
+  EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf.part"));
+}
+
+TEST_F(ConverterTest, EndingConvertersLeavesOtherProcessesAlone) {
+  const pid_t ours = StartProcess({"sleep", "30"});
+  TrackConverterProcess(ours);
+  const pid_t other = StartProcess({"sleep", "30"});
+  EXPECT_EQ(ReapConverterProcesses(), 1u);
+  EndConverterProcesses();
+  EXPECT_TRUE(WaitForProcess(ours, std::chrono::seconds(1)));
+  EXPECT_FALSE(WaitForProcess(other, std::chrono::milliseconds(100)));
+  KillProcessGroup(other);
+  EXPECT_EQ(ReapConverterProcesses(), 0u);
+}
+
+}  // namespace
+}  // namespace veltrane::convert
