@@ -84,6 +84,7 @@ TPDFDocument::TPDFDocument() : pool_(std::make_unique<TPDFStructure>()) {
     return entry != nullptr ? std::make_pair(entry->Number, entry->Generation) : std::make_pair(0, 0);
   };
   Clear();
+  security_ = MakeStandardSecurity(*this);
 }
 
 TPDFDocument::~TPDFDocument() {

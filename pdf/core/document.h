@@ -72,13 +72,19 @@ class TPDFSecurityHandler {
   virtual void AfterLoad() {}
   // Before objects are extracted from an object stream: decrypt it when a password is accepted.
   virtual void PrepareObjectStream(TPDFIndObj& objectStream) {}
-  // Before an object is written in mode 1: encrypt it again when it is in decrypted form.
-  virtual void BeforeWrite(TPDFIndObj& object) {}
+  // An object was parsed (it is in stored form): decipher it when a password is accepted.
+  virtual void AfterObjectLoaded(TPDFIndObj& object) {}
+  // Writing an object in mode 1: append its enciphered text and return true, or return false
+  // to have it written as it is in memory.
+  virtual bool WriteObjectBody(TPDFIndObj& object, std::string& out) { return false; }
   // Before an information entry is read in mode 1; false when it cannot be read (no password).
   virtual bool PrepareInfoRead() { return false; }
   // The document was cleared.
   virtual void Reset() {}
 };
+
+// The standard handler every document starts with (security_handler.cpp).
+std::unique_ptr<TPDFSecurityHandler> MakeStandardSecurity(TPDFDocument& document);
 
 // Receives the bytes of a saved document.
 class TPDFOutput {
@@ -106,6 +112,8 @@ class TPDFDocument {
   std::string WriteToString();
   // Parses every object not yet parsed; saving then writes all of them from the model.
   void LoadAllObjects();
+  // Forgets the decoded object streams, so that they are read again (after a password).
+  void ForgetObjectStreams() { objectStreams_.clear(); }
 
   // ---- objects ----
   TPDFStructure& Pool() { return *pool_; }

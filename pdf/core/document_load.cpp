@@ -239,9 +239,10 @@ bool TPDFDocument::LoadImage() {
     objects_.push_back(std::move(entry));
   }
 
+  // The password comes first: pages may sit in object streams that only it opens.
+  if (security_) security_->AfterLoad();
   RebuildPageTree();
   CheckLinearized();
-  if (security_) security_->AfterLoad();
   return true;
 }
 
@@ -388,6 +389,8 @@ TPDFObject* TPDFDocument::LoadObject(TPDFIndObj& entry) {
   object->Generation = entry.Generation;
   entry.Object = object;
   entry.Loaded = true;
+  entry.Decrypted = false;
+  if (security_) security_->AfterObjectLoaded(entry);
   return object;
 }
 

@@ -124,13 +124,12 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
       } else {
         if (!entry.Loaded) LoadObject(entry);
         if (entry.Object == nullptr) continue;
-        if (mode == 1 && security_) security_->BeforeWrite(entry);
         text.clear();
         text += std::to_string(entry.Number);
         text += ' ';
         text += std::to_string(entry.Generation);
         text += " obj\n";
-        entry.Object->AppendPDF(text);
+        if (mode != 1 || !security_ || !security_->WriteObjectBody(entry, text)) entry.Object->AppendPDF(text);
         if (text.back() != '\n') text += '\n';
         text += "endobj\n";
         out.Write(text);

@@ -119,7 +119,7 @@ std::optional<std::string> CheckOwnerPassword(const StandardSecurityParams& para
   return CheckUserPassword(params, RecoverUserPassword(params, password));
 }
 
-int32_t PermissionValue(Permissions permissions, bool strength128, bool shortForm) {
+int32_t PermissionValue(PermissionBits permissions, bool strength128, bool shortForm) {
   uint32_t p = uint32_t(-4);
   auto clearUnless = [&p](bool granted, uint32_t bit) {
     if (!granted) p &= ~bit;
@@ -138,9 +138,9 @@ int32_t PermissionValue(Permissions permissions, bool strength128, bool shortFor
   return int32_t(p);
 }
 
-Permissions PermissionsFromValue(int32_t value) {
+PermissionBits PermissionsFromValue(int32_t value) {
   uint32_t p = uint32_t(value);
-  Permissions out;
+  PermissionBits out;
   if (p & 4) out.basic |= 1;
   if (p & 16) out.basic |= 2;
   if (p & 8) out.basic |= 4;

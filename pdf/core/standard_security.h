@@ -48,15 +48,15 @@ std::string RecoverUserPassword(const StandardSecurityParams& params, std::strin
 
 // Permission bits of the standard: basic 1 print, 2 copy, 4 change, 8 annotate; extended
 // 1 fill forms, 2 extract for accessibility, 4 assemble, 8 print in high quality.
-struct Permissions {
+struct PermissionBits {
   int basic = 0;
   int extended = 0;
 };
 
 // The /P value for a new encryption. The extended bits count only with 128-bit strength;
 // `shortForm` keeps only the low 16 bits (the form some sources use, e.g. 61632).
-int32_t PermissionValue(Permissions permissions, bool strength128, bool shortForm);
+int32_t PermissionValue(PermissionBits permissions, bool strength128, bool shortForm);
 // The flags a /P value grants.
-Permissions PermissionsFromValue(int32_t p);
+PermissionBits PermissionsFromValue(int32_t p);
 
 }  // namespace veltrane::pdf

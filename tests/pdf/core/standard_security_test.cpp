@@ -89,7 +89,7 @@ TEST(StandardSecurity, PaddingCutsAndFills) {
 
 TEST(StandardSecurity, PermissionValues) {
   const struct {
-    Permissions granted;
+    PermissionBits granted;
     bool strength128, shortForm;
     int32_t p;
   } cases[] = {
@@ -104,7 +104,7 @@ TEST(StandardSecurity, PermissionValues) {
   for (const auto& c : cases) {
     EXPECT_EQ(PermissionValue(c.granted, c.strength128, c.shortForm), c.p) << c.p;
   }
-  Permissions back = PermissionsFromValue(-4 & ~(8 | 256));
+  PermissionBits back = PermissionsFromValue(-4 & ~(8 | 256));
   EXPECT_EQ(back.basic, 1 | 2 | 8);
   EXPECT_EQ(back.extended, 2 | 4 | 8);
 }
