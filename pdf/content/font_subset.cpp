@@ -77,9 +77,12 @@ std::string GlyphProcedure(const platform::GlyphOutline& outline, std::array<int
     }
     painter.FillPath();
   }
-  std::string head = std::to_string(outline.advance) + " 0 " + std::to_string(bbox[0]) + " " +
-                     std::to_string(bbox[1]) + " " + std::to_string(bbox[2]) + " " +
-                     std::to_string(bbox[3]) + " d1\n";
+  // A glyph without outline keeps its inverted starting box for the font's box, but readers
+  // reject an inverted box in d1: it is written empty there.
+  const std::array<int, 4> written = outline.contours.empty() ? std::array<int, 4>{0, 0, 0, 0} : bbox;
+  std::string head = std::to_string(outline.advance) + " 0 " + std::to_string(written[0]) + " " +
+                     std::to_string(written[1]) + " " + std::to_string(written[2]) + " " +
+                     std::to_string(written[3]) + " d1\n";
   return head + painter.Buffer();
 }
 

@@ -37,9 +37,12 @@ TEST(FontSubset, CodesForCharactersBeyondLatin1AndClashes) {
   EXPECT_EQ(plan.CodeOf(U'\u03A9'), 254);
   EXPECT_EQ(plan.CodeOf(U' '), 32);
   EXPECT_EQ(plan.differences, "32 /AP0020 83 /AP0053 254 /AP03A9 /AP2116");
-  // The space has no outline: only its advance and the starting box.
-  for (const auto& g : plan.glyphs)
-    if (g.ch == U' ') EXPECT_EQ(g.procedure, std::to_string(g.advance) + " 0 1000 1000 0 0 d1\n");
+  // The space has no outline: only its advance, an empty box in d1, the starting box kept.
+  for (const auto& g : plan.glyphs) {
+    if (g.ch != U' ') continue;
+    EXPECT_EQ(g.procedure, std::to_string(g.advance) + " 0 0 0 0 0 d1\n");
+    EXPECT_EQ(g.bbox, (std::array<int, 4>{1000, 1000, 0, 0}));
+  }
 }
 
 TEST(FontSubset, KeepsFirst255DistinctCharacters) {

@@ -1,0 +1,67 @@
+#pragma once
+// The layers of the selected page: each content stream of the page's Contents array is a layer,
+// numbered from 1 in drawing order. The engine draws into exactly one layer at a time, through
+// the painter, and marks the streams it creates with /LC /VERE.
+//
+//   TPDFLayers layers(doc);
+//   layers.PreparePage(page);       // Contents becomes an array; the last engine layer, or a
+//                                   // new empty one, is selected and loaded into the painter
+//   layers.IsolatePageContent();    // "q " first, " Q" last (selected): earlier state cannot leak
+//   layers.Painter().DrawBox(...);  // copied back into the selected stream at once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/content/painter.h"
+#include "pdf/core/document.h"
+
+namespace veltrane::pdf {
+
+class TPDFLayers {
+ public:
+  // An existing layer bigger than this is never reused as the working layer.
+  static constexpr size_t kMaxReusedLayer = 500000;
+
+  explicit TPDFLayers(TPDFDocument& document);
+
+  // Sets up the layers of a page and selects its working layer (the last one).
+  void PreparePage(TPDFDictionary* page);
+  TPDFDictionary* Page() const { return page_; }
+
+  int NewLayer();
+  int SelectLayer(int number);
+  int MoveLayer(int from, int to);
+  int EncapsulateLayer();
+  int IsolatePageContent();
+
+  int LayerCount() const { return static_cast<int>(layers_.size()); }
+  int SelectedLayer() const { return selected_; }
+  bool Editable() const { return editable_; }
+  TPDFStream* LayerStream(int number) const;
+  TPDFPainter& Painter() { return painter_; }
+
+  // When on, the page's last stream is used as a layer even when the engine did not make it.
+  bool UnsafeLayers = false;
+  // Set once the page's layers were combined into one: lifts the size limit above.
+  bool Combined = false;
+
+  static bool IsEngineLayer(const TPDFStream* stream);
+  static bool Loadable(const TPDFStream* stream);
+
+ private:
+  TPDFStream* NewEngineStream(std::string content);
+  TPDFArray* ContentsArray() const;
+  void RebuildList();
+  void Select(int number);
+  void Store(const std::string& content);
+
+  TPDFDocument& doc_;
+  TPDFDictionary* page_ = nullptr;
+  std::vector<TPDFStream*> layers_;
+  int selected_ = 0;
+  bool editable_ = false;
+  TPDFPainter painter_;
+};
+
+}  // namespace veltrane::pdf
