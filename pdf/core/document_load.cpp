@@ -76,19 +76,21 @@ bool TPDFDocument::LoadFromFile(const std::string& path) {
     Clear();
     return Fail(TPDFErrorKind::IO, std::string("cannot open: ") + std::strerror(errno));
   }
+  // One read of the whole file when its size is known; chunks of at most 32 MiB otherwise.
   std::string bytes;
+  std::size_t expected = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    const long size = std::ftell(file);
+    if (size > 0) expected = static_cast<std::size_t>(size);
     std::fseek(file, 0, SEEK_SET);
   }
-  std::string chunk;
   for (;;) {
     const std::size_t before = bytes.size();
-    bytes.resize(before + kReadChunk);
-    const std::size_t got = std::fread(bytes.data() + before, 1, kReadChunk, file);
+    const std::size_t want = expected > before ? std::min(expected - before + 1, kReadChunk) : kReadChunk;
+    bytes.resize(before + want);
+    const std::size_t got = std::fread(bytes.data() + before, 1, want, file);
     bytes.resize(before + got);
-    if (got < kReadChunk) {
+    if (got < want) {
       if (std::ferror(file)) {
         const int code = errno;
         std::fclose(file);

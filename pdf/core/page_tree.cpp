@@ -107,8 +107,35 @@ void TPDFPageTree::IndexPages() {
 TPDFDictionary* TPDFPageTree::FindPage(int n) {
   EnsureSize();
   if (n < 1 || n > static_cast<int>(table_.size())) return nullptr;
-  if (!indexed_ && table_[static_cast<std::size_t>(n - 1)].page == nullptr) IndexPages();
-  return table_[static_cast<std::size_t>(n - 1)].page;
+  Slot& slot = table_[static_cast<std::size_t>(n - 1)];
+  if (slot.page != nullptr || indexed_) return slot.page;
+  // The first page (selected at every load) is found by walking down the first kids only, so
+  // that opening a file does not parse every page; any other page fills the whole table in one
+  // walk.
+  if (n == 1) {
+    std::unordered_set<const TPDFDictionary*> visited{root_};
+    TPDFDictionary* node = root_;
+    for (int depth = 0; node != nullptr && depth < kMaxDepth; ++depth) {
+      TPDFArray* kids = node->GetArray("Kids");
+      TPDFDictionary* next = nullptr;
+      for (int i = 0; kids != nullptr && i < kids->Count() && next == nullptr; ++i) {
+        TPDFIndRef* ref = kids->Get(i) != nullptr ? kids->Get(i)->AsIndRef() : nullptr;
+        TPDFObject* target = ref != nullptr ? ref->Resolve() : nullptr;
+        TPDFDictionary* kid = target != nullptr ? target->AsDictionary() : nullptr;
+        if (kid == nullptr || visited.count(kid) != 0) continue;
+        if (kid->TypeName() == "Page") {
+          slot = Slot{kid, node, ref->RefNumber, ref->RefGeneration};
+          return kid;
+        }
+        // A /Pages node with a zero count holds no page: skip it, as the count-guided walk does.
+        if (IsPagesNode(kid) && kid->GetInteger("Count", 1) > 0) next = kid;
+      }
+      if (next == nullptr || !visited.insert(next).second) break;
+      node = next;
+    }
+  }
+  IndexPages();
+  return slot.page;
 }
 
 TPDFDictionary* TPDFPageTree::ParentOf(int n) {
