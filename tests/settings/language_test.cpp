@@ -64,7 +64,7 @@ TEST_F(LanguageFileTest, LegacyAndMissingFilesAreReadOrReported) {
   EXPECT_NE(problem.find("CP1252"), std::string::npos);
   WriteFile(home_ / "ru.lng", "[Font]\nCharSet=Russian\n[Strings]\n0=\xCF\xF0\xE8\xE2\xE5\xF2\n");
   EXPECT_EQ(ReadLanguageFile(home_ / "ru.lng").ReadString("Strings", "0"), "Привет");
-  WriteFile(home_ / "wide.lng", std::string("\xFF\xFE[\0S\0]\0\n\0\x30\0=\0\xE9\0", 18));
+  WriteFile(home_ / "wide.lng", std::string("\xFF\xFE[\0S\0]\0\n\0" "0\0=\0\xE9\0", 16));
   EXPECT_EQ(ReadLanguageFile(home_ / "wide.lng").ReadString("S", "0"), "\xC3\xA9");
   problem.clear();
   const IniFile none = ReadLanguageFile(home_ / "missing.lng", &problem);
