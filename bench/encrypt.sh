@@ -1,44 +1,53 @@
 #!/usr/bin/env bash
-# Speed of `veltrane-pdf encrypt` (RC4 128-bit) beside qpdf and mutool on a generated 2000-page
-# PDF, measured side by side with hyperfine. Usage: bench/encrypt.sh [build/bin] [pages]
+# bench/encrypt.sh [BIN_DIR]: times `veltrane-pdf encrypt` (RC4 128-bit, user and owner password)
+# against `qpdf --encrypt ... 128 --use-aes=n` and `mutool clean -E rc4-128` on the generated
+# 2000-page PDF of bench/pdf_rewrite.sh (hyperfine, side by side), with peak memory and CPU time
+# from /usr/bin/time. Prints markdown tables for bench/README.md.
 set -euo pipefail
-bin=${1:-build/bin}
-pages=${2:-2000}
-work=${TMPDIR:-/tmp}/veltrane-bench-encrypt
-mkdir -p "$work"
-in="$work/pages-$pages.pdf"
+bin=$(cd "${1:-build/bin}" && pwd)
+tool=$bin/veltrane-pdf
+for need in gs qpdf mutool hyperfine /usr/bin/time; do
+  command -v "$need" >/dev/null || { echo "bench: $need not installed" >&2; exit 1; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/pdf_bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
-# Every page has its own content stream of text and a shared font; the information dictionary
-# carries strings, so that both streams and strings are enciphered.
-if [ ! -s "$in" ]; then
-  awk -v pages="$pages" 'BEGIN {
-    ORS = "\n"
-    print "%PDF-1.4"
-    print "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj"
-    kids = ""
-    for (p = 0; p < pages; p++) kids = kids " " (5 + 2 * p) " 0 R"
-    print "2 0 obj << /Type /Pages /Count " pages " /Kids [" kids " ] >> endobj"
-    print "3 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj"
-    print "4 0 obj << /Title (Generated benchmark document) /Author (Veltrane bench) >> endobj"
-    for (p = 0; p < pages; p++) {
-      n = 5 + 2 * p
-      print n " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " (n + 1) " 0 R /Resources << /Font << /F1 3 0 R >> >> >> endobj"
-      body = "BT /F1 10 Tf 50 750 Td 12 TL"
-      for (l = 0; l < 40; l++) body = body sprintf(" (Page %d line %d: the quick brown fox jumps over the lazy dog) '\''", p + 1, l + 1)
-      body = body " ET"
-      print (n + 1) " 0 obj << /Length " length(body) " >> stream"
-      print body
-      print "endstream endobj"
-    }
-    print "trailer << /Root 1 0 R /Info 4 0 R /Size " (5 + 2 * pages) " >>"
-    print "%%EOF"
-  }' > "$work/raw.pdf"
-  qpdf --object-streams=disable "$work/raw.pdf" "$in" 2>/dev/null || [ -s "$in" ]
-fi
-ls -l "$in"
+# The same pages as the rewrite benchmark: text and a filled box on each.
+cat >"$work/p.ps" <<'PS'
+%!PS
+/Helvetica findfont 12 scalefont setfont
+1 1 2000 {
+  /n exch def
+  72 720 moveto (Page ) show n 10 string cvs show
+  72 690 moveto (The quick brown fox jumps over the lazy dog.) show
+  0.5 setgray 72 600 moveto 300 0 rlineto 0 -100 rlineto -300 0 rlineto closepath fill 0 setgray
+  showpage
+} for
+PS
+in=$work/p2000.pdf
+gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$in" "$work/p.ps"
 
-hyperfine --warmup 1 --runs 10 \
-  -n "veltrane-pdf encrypt" "$bin/veltrane-pdf encrypt $in $work/ours.pdf --owner o --user u --strength 128 --allow print" \
-  -n "qpdf --encrypt" "qpdf --allow-weak-crypto --encrypt u o 128 --use-aes=n -- $in $work/qpdf.pdf" \
-  -n "mutool clean -E rc4-128" "mutool clean -E rc4-128 -O o -U u $in $work/mutool.pdf" \
-  "${@:3}"
+ours=("$tool" encrypt "$in" "$work/a.pdf" --owner o --user u --strength 128 --allow print)
+theirs_qpdf=(qpdf --allow-weak-crypto --encrypt u o 128 --use-aes=n -- "$in" "$work/b.pdf")
+theirs_mutool=(mutool clean -E rc4-128 -O o -U u "$in" "$work/c.pdf")
+
+echo "### 2000 pages ($(($(stat -c %s "$in") / 1024)) KiB input)"
+echo
+hyperfine -N --warmup 2 --runs "${BENCH_RUNS:-10}" --export-markdown "$work/t.md" \
+  -n "veltrane-pdf encrypt" "${ours[*]}" \
+  -n "qpdf --encrypt 128 --use-aes=n" "${theirs_qpdf[*]}" \
+  -n "mutool clean -E rc4-128" "${theirs_mutool[*]}" >/dev/null
+cat "$work/t.md"
+echo
+echo "| Command | User + system CPU (s) | Peak memory (MiB) |"
+echo "|:---|---:|---:|"
+measure() {  # measure NAME COMMAND...
+  local name=$1; shift
+  /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
+  awk -v n="$name" '{ printf "| %s | %.2f | %.1f |\n", n, $1 + $2, $3 / 1024 }' "$work/time"
+}
+measure "veltrane-pdf encrypt" "${ours[@]}"
+measure "qpdf --encrypt" "${theirs_qpdf[@]}"
+measure "mutool clean -E rc4-128" "${theirs_mutool[@]}"
+# The output must be a sound encrypted file.
+qpdf --check --password=u "$work/a.pdf" >/dev/null
