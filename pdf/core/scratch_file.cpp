@@ -64,6 +64,8 @@ ScratchFile::~ScratchFile() {
 bool ScratchFile::Close() {
   if (!stream_) return !failed_;
   if (std::ferror(stream_) || std::fflush(stream_) != 0) failed_ = true;
+  // On disk before it may replace a good file.
+  if (!failed_ && fsync(fileno(stream_)) != 0) failed_ = true;
   if (std::fclose(stream_) != 0) failed_ = true;
   stream_ = nullptr;
   return !failed_;
