@@ -9,6 +9,7 @@
 #include "platform/diagnostic_log.h"
 #include "platform/drives.h"
 #include "platform/locations.h"
+#include "settings/language.h"
 
 namespace veltrane::convert {
 namespace fs = std::filesystem;
@@ -160,7 +161,7 @@ bool TakePrinterAnswer() {
     return true;
   }
   if (answer == "1") {
-    LastStatusText = "The virtual printer could not convert the document";
+    LastStatusText = settings::LangString(106);
     PrinterSucceeded = false;
     WaitingForPrinter = false;
     platform::WriteDiagnosticLog("Veltrane:-Get G_CreatePdf Failed MSG ");

@@ -40,7 +40,7 @@ void SetOutputName(const std::string& base_name);
 // to "2" (up to 6 attempts, 100 ms apart).
 std::string ReadPrinterResult();
 // One tick of the printer-result timer: on "0" sets PrinterSucceeded, on "1" clears it and sets
-// LastStatusText; either way clears WaitingForPrinter and logs the answer. True on an answer.
+// LastStatusText (language string 106); either way clears WaitingForPrinter and logs the answer. True on an answer.
 bool TakePrinterAnswer();
 // True when another product prepared the folder last (its name, line 2 of "config.dat", in
 // `client`).

@@ -80,6 +80,10 @@ Reference<css::text::XPageCursor> PageCursorOf(const Reference<css::lang::XCompo
 
 }  // namespace
 
+WordOptions WordOptionsFrom(const settings::TSecuritySet& settings) {
+  return {settings.hBookmarkEanbled, settings.hBookmarkLevel, std::max(settings.hTimeout, 1)};
+}
+
 std::vector<int> PagesToPrint(int page_count, int page_type, bool use_range, int first, int last) {
   const bool odd_or_even = page_type == 1 || page_type == 2;
   if (!use_range && !odd_or_even) return {};

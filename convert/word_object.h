@@ -17,6 +17,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 
 #include "convert/office_instance.h"
+#include "settings/security_set.h"
 
 namespace veltrane::convert {
 
@@ -40,6 +41,8 @@ struct WordOptions {
   int bookmark_level = 3;   // hBookmarkLevel: levels below bookmark_level + 2 are headings
   int timeout_seconds = 60; // hTimeout: bound of every call into the word processor
 };
+
+WordOptions WordOptionsFrom(const settings::TSecuritySet& settings);
 
 // The pages to print, or an empty list for the whole document. Page type 1 prints the odd pages
 // only, 2 the even ones; a range limits both. Throws ConversionError when nothing is left.

@@ -4,24 +4,19 @@
 #include <vector>
 
 #include "convert/child_process.h"
+#include "pdf/core/document.h"
 
 namespace veltrane::koraconvert {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAt(std::ifstream& in, std::streamoff offset, size_t length) {
+std::string Head(const fs::path& file, size_t length) {
+  std::ifstream in(file, std::ios::binary);
   std::string bytes(length, '\0');
-  in.clear();
-  in.seekg(offset);
   in.read(bytes.data(), static_cast<std::streamsize>(length));
   bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
-}
-
-std::string Head(const fs::path& file, size_t length) {
-  std::ifstream in(file, std::ios::binary);
-  return ReadAt(in, 0, length);
 }
 
 // Ghostscript reads '%' in an output name as a page-number format; "%%" is a plain '%'.
@@ -46,28 +41,10 @@ bool Finish(const fs::path& temp, const fs::path& output, std::string* error) {
 }  // namespace
 
 bool IsLoadablePdf(const fs::path& job) {
-  std::ifstream in(job, std::ios::binary);
-  if (!in) return false;
-  if (ReadAt(in, 0, 1024).find("%PDF-") == std::string::npos) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tail_start = std::max<std::streamoff>(0, size - 1024);
-  const std::string tail = ReadAt(in, tail_start, static_cast<size_t>(size - tail_start));
-  const auto pointer = tail.rfind("startxref");
-  if (pointer == std::string::npos || tail.find("%%EOF", pointer) == std::string::npos) return false;
-  // The pointer must lead to a cross-reference table or stream object.
-  std::streamoff offset = -1;
-  try {
-    offset = std::stoll(tail.substr(pointer + 9, 24));
-  } catch (const std::exception&) {
-    return false;
-  }
-  if (offset <= 0 || offset >= size) return false;
-  const std::string target = ReadAt(in, offset, 32);
-  if (target.rfind("xref", 0) == 0) return true;
-  size_t digits = 0;
-  while (digits < target.size() && std::isdigit(static_cast<unsigned char>(target[digits]))) ++digits;
-  return digits > 0 && target.find(" obj") != std::string::npos;
+  if (Head(job, 1024).find("%PDF-") == std::string::npos) return false;
+  pdf::TPDFDocument document;
+  return document.LoadFromFile(job.string()) && document.Warnings().empty() &&
+         document.SuppressedWarnings() == 0 && document.PageTree().PageCount() > 0;
 }
 
 bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, const fs::path& output,

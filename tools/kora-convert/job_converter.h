@@ -7,8 +7,7 @@
 
 namespace veltrane::koraconvert {
 
-// A job the PDF engine can load as it stands: a PDF header, and a cross-reference pointer and
-// end marker near the end of the file.
+// A job our PDF engine loads as it stands: without damage, with at least one page.
 bool IsLoadablePdf(const std::filesystem::path& job);
 
 // Writes the PDF of the job to `output` (through a temporary name): a loadable PDF passes through

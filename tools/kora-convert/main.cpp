@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     return argc == 2 ? 0 : 2;
   }
   const fs::path job = argv[1];
+  std::string result_folder;
   try {
-    const std::string result_folder = convert::FindHandOffFolder();
+    result_folder = convert::FindHandOffFolder();
     if (result_folder.empty()) {
       std::cerr << "KoraConvertToPDF: no hand-off folder with \"config.dat\"\n";
       return 1;
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "KoraConvertToPDF: " << e.what() << '\n';
+    // The program waits for an answer: a failure must still be reported.
+    if (!result_folder.empty()) {
+      try {
+        convert::WriteHandOffLines(fs::path(result_folder) / "ProcessResult.dat", {"1"});
+      } catch (const std::exception&) {
+      }
+    }
     return 1;
   }
 }

@@ -151,6 +151,8 @@ TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
     ASSERT_FALSE(pdf.empty()) << error;
     ExpectValidPdf(pdf);
     EXPECT_NE(PdfText(pdf).find(marker), std::string::npos);
+    // The word processor's PDF loads as it stands, so it passes the converter unchanged.
+    EXPECT_NE(Capture("pdfinfo " + Quote(pdf)).find("LibreOffice"), std::string::npos);
 
     if (!c.headings) {
       EXPECT_EQ(OutlineCount, 0);
