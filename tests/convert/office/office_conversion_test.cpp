@@ -13,6 +13,7 @@
 #include "convert/conversion_state.h"
 #include "convert/handoff.h"
 #include "convert/office_supply.h"
+#include "convert/print_job.h"
 #include "convert/word_client.h"
 #include "tests/convert/office/test_documents.h"
 
@@ -61,41 +62,11 @@ class OfficeEnvironment : public ::testing::Environment {
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
-struct PrintRequest {
-  int page_type = 0;
-  bool use_range = false;
-  int from = 1, to = 1;
-};
-
-// The conversion of one document as the flows run it; returns the PDF, or "" with `error`.
-fs::path Convert(const fs::path& document, const WordOptions& options, const PrintRequest& print,
+// One document as the flows convert it; the PDF, or "" with the reason in `error`.
+fs::path Convert(const fs::path& document, const WordOptions& options, const PrintSettings& print,
                  std::string* error) {
-  PrinterSucceeded = false;
-  if (!OpenInWordProcessor(document.string(), IsPlainDocument(document.string()), options, error)) {
-    FreeWordObject();
-    return {};
-  }
-  try {
-    SetOutputName(document.stem().string());
-    CurrentWordObject()->PrintDocument(print.page_type, 0, print.use_range, print.from, print.to);
-  } catch (const ConversionError& e) {
-    *error = e.what() + std::string(" [") + std::to_string(e.language_string()) + "]";
-    FreeWordObject();
-    return {};
-  }
-  WaitingForPrinter = true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!TakePrinterAnswer() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  FreeWordObject();
-  if (!PrinterSucceeded) {
-    *error = "the printer gave no success";
-    return {};
-  }
   const fs::path pdf = home / "out" / (document.stem().string() + ".pdf");
-  CopyConvertedPdf(pdf);
-  return pdf;
+  return ConvertThroughPrinter(document, pdf, options, print, error) ? pdf : fs::path();
 }
 
 void ExpectValidPdf(const fs::path& pdf) {
@@ -185,15 +156,15 @@ TEST(OfficeConversion, PageRangesAndOddEvenPrintTheChosenPages) {
   const fs::path document = home / "five.docx";
   test::SaveAs(MakeSource("five", 5), document, "MS Word 2007 XML");
   struct Case {
-    PrintRequest print;
+    PrintSettings print;
     std::vector<int> pages;
   };
   const Case cases[] = {
-      {{0, true, 3, 5}, {3, 4, 5}},
-      {{1, false, 1, 1}, {1, 3, 5}},
-      {{2, false, 1, 1}, {2, 4}},
-      {{2, true, 2, 3}, {2}},
-      {{0, false, 3, 5}, {1, 2, 3, 4, 5}},  // no range: the page values do not count
+      {{0, 0, true, 3, 5}, {3, 4, 5}},
+      {{1, 0, false, 1, 1}, {1, 3, 5}},
+      {{2, 0, false, 1, 1}, {2, 4}},
+      {{2, 0, true, 2, 3}, {2}},
+      {{0, 0, false, 3, 5}, {1, 2, 3, 4, 5}},  // no range: the page values do not count
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.pages));
@@ -211,7 +182,7 @@ TEST(OfficeConversion, PageRangesAndOddEvenPrintTheChosenPages) {
   }
   // A selection without pages fails the document instead of printing everything.
   std::string error;
-  EXPECT_TRUE(Convert(document, WordOptions{}, {0, true, 7, 9}, &error).empty());
+  EXPECT_TRUE(Convert(document, WordOptions{}, {0, 0, true, 7, 9}, &error).empty());
 }
 
 TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {

@@ -1,0 +1,26 @@
+#pragma once
+// One document through the word processor and the virtual printer, waiting for the printer's
+// answer itself (for callers without a result timer: tools, benchmarks, tests):
+// open (headings into Outlines), output name, print, answer, free, copy "tmp.pdf" to `output`.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "convert/word_object.h"
+
+namespace veltrane::convert {
+
+struct PrintSettings {
+  int page_type = 0;   // hPrint
+  int print_item = 0;  // hMulitplepages
+  bool use_range = false;  // hPagerange
+  int first_page = 1, last_page = 1;  // hPrintFrom, hPrintTo
+};
+
+// True when the PDF is at `output`; otherwise the reason is in `error`.
+bool ConvertThroughPrinter(const std::filesystem::path& document, const std::filesystem::path& output,
+                           const WordOptions& options, const PrintSettings& print,
+                           std::string* error);
+
+}  // namespace veltrane::convert
