@@ -1,0 +1,162 @@
+#pragma once
+// TPDFEngine: the one object through which post-processing and watermark code edits PDF files.
+//
+//   TPDFEngine engine;                       // one new one-page document, selected
+//   if (engine.LoadFromFile("in.pdf")) {     // a second document, now selected
+//     engine.SetMeasurementUnits(1);         // millimetres
+//     engine.SetOrigin(1);                   // top-left corner
+//     int chapter = engine.NewStaticOutline(0, "Chapter");
+//     engine.SetOutlineDestination(chapter, 3, 0);
+//     engine.SaveToFile("out.pdf");
+//   }
+//
+// Conventions: methods that act return 1 on success and 0 on failure; methods that create
+// something return its ID (0 on failure). IDs are validated on every call: an ID that was never
+// handed out, that names another kind of object or that belongs to a document other than the
+// selected one gives 0 and changes nothing. Coordinates and lengths are in the selected
+// document's units and relative to its origin corner. Strings are bytes in the system code page
+// (Windows-1252) unless the name says UTF-8; wide strings are UTF-16.
+//
+// The class is a thin coordinator; its methods live in topic files engine_*.cpp. Each topic owns
+// one marked section below.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/content/engine_state.h"
+#include "pdf/core/merge_file_list.h"
+
+namespace veltrane::pdf {
+
+class TPDFEngine {
+ public:
+  TPDFEngine();
+  ~TPDFEngine();
+  TPDFEngine(const TPDFEngine&) = delete;
+  TPDFEngine& operator=(const TPDFEngine&) = delete;
+
+  // ---- Documents and selection (engine.cpp, engine_io.cpp) ----
+  int SelectDocument(int documentId);
+  int SelectedDocument() const;
+  int RemoveDocument(int documentId);
+  int DocumentCount() const { return static_cast<int>(documents_.size()); }
+  int LoadFromFile(const std::string& fileName);
+  int LoadFromStream(std::istream& in);
+  int SaveToFile(const std::string& fileName);
+  int CheckObjects();
+  int LastErrorCode() const { return lastError_; }
+
+  // Named file lists for merging whole files; the merge itself belongs to the merge section.
+  int AddToFileList(const std::string& list, const std::string& fileName);
+  int ClearFileList(const std::string& list);
+
+  // ---- Pages, units and origin (engine_pages.cpp) ----
+  int PageCount();
+  int SelectPage(int page);
+  int SelectedPage();
+  double PageWidth();
+  double PageHeight();
+  int PageRotation();
+  double GetPageBox(int boxType, int dimension);
+  int SetPageDimensions(double width, double height);
+  int NewPages(int count);
+  int NewPages2(int count, double width, double height);
+  void IndexPages();
+  int SetMeasurementUnits(int units);
+  int SetOrigin(int origin);
+  int GetOrigin() const;
+
+  // ---- Outlines, links, actions, viewer settings (engine_outlines.cpp, engine_actions.cpp) ----
+  int GetFirstOutline();
+  int GetNextOutline(int outlineId);
+  int RemoveOutline(int outlineId);
+  int NewStaticOutline(int parentId, const std::string& title);
+  // The same with a UTF-8 title (characters outside Windows-1252 survive).
+  int NewStaticOutlineUtf8(int parentId, std::string_view title);
+  int SetOutlineDestination(int outlineId, int page, double top);
+  int SetOutlineDestinationZoom(int outlineId, int page, double top, int zoom);
+  // The item's title as UTF-8 and its target page (0 when it has none we can resolve).
+  std::string GetOutlineTitleUtf8(int outlineId);
+  int GetOutlineDestinationPage(int outlineId);
+  int GetFirstChildOutline(int outlineId);
+
+  int AddLinkToPage(double left, double top, double width, double height, int page,
+                    double position, int options);
+  int AddLinkToWeb(double left, double top, double width, double height, const std::string& link,
+                   int options);
+  int AddLinkToFile(double left, double top, double width, double height,
+                    const std::string& fileName, int page, double position, int newWindow,
+                    int options);
+
+  int SetOpenActionDestination(int page, int zoom);
+  int SetOpenActionJavaScript(const std::string& script);
+  std::string GetOpenActionJavaScript();
+  int SetPageMode(int mode);
+  int SetViewerPreferences(int option, int value);
+
+  // ---- Document information (engine_info.cpp) ----
+  int SetInformation(int index, const std::string& text);
+  std::string GetInformation(int index);
+  // Index 1..8 as UTF-8, without passing UTF-16 values through the 8-bit code page.
+  std::string GetInformationUtf8(int index);
+  int SetCustomInformation(const std::string& key, const std::string& value);
+  std::string GetCustomInformation(const std::string& key);
+  static std::string ToPDFUnicode(std::u16string_view text);
+
+  // ---- Encryption (crypto: engine_security.cpp) ----
+
+  // ---- Drawing, layers, fonts, images (drawing: engine_draw*.cpp) ----
+
+  // ---- Capture, merge (merge: engine_capture*.cpp, engine_merge*.cpp) ----
+
+ private:
+  // Shared by every topic file.
+  DocumentSlot& Selected() { return *selected_; }
+  TPDFDocument& Doc() { return *selected_->document; }
+  DocumentSlot* FindDocument(int documentId);
+  int IssueId(EngineObjectKind kind, const void* object);
+  // The object behind an ID of that kind in the selected document, or nullptr.
+  const IdEntry* LookupId(int id, EngineObjectKind kind) const;
+  void ForgetId(int id);
+  void ForgetIdsOf(const DocumentSlot& slot);
+  DocumentSlot& AddDocument(std::unique_ptr<TPDFDocument> document);
+
+  // Coordinates (engine_pages.cpp): caller units and origin to PDF points and back.
+  double ToPointsX(double x);
+  double ToPointsY(double y);
+  double ToPointsLength(double v) const { return v / selected_->unitFactor; }
+  double ToUnits(double points) const { return points * selected_->unitFactor; }
+
+  // Outline, link and information helpers (engine_outlines.cpp, engine_actions.cpp,
+  // engine_info.cpp).
+  TPDFIndRef* RefTo(TPDFObject* indirect);
+  TPDFDictionary* OutlineRoot(bool create);
+  int OutlineIdOf(TPDFDictionary* item);
+  TPDFDictionary* OutlineItem(int outlineId);
+  int NewOutlineItem(int parentId, const std::string& pdfTitle);
+  // [page /XYZ 0 top zoom/100], [page /Fit] or [page /FitH top]; nullptr for a missing page.
+  TPDFArray* Destination(int page, double topPoints, int zoom);
+  TPDFDictionary* NewAction(const char* subtype);
+  int PageNumberOf(std::int32_t number, std::int32_t generation);
+  void AddLinkAnnotation(double left, double top, double width, double height,
+                         TPDFDictionary* action, int options);
+  // System code page text to its stored form and back (UTF-16 with byte order mark passes).
+  static std::string ToStoredText(const std::string& text);
+  static std::string FromStoredText(const std::string& stored);
+  int StoreInfoEntry(const std::string& key, const std::string& text);
+
+  std::vector<std::unique_ptr<DocumentSlot>> documents_;
+  std::unordered_map<int, DocumentSlot*> documentsById_;
+  DocumentSlot* selected_ = nullptr;
+  std::unordered_map<int, IdEntry> ids_;
+  int nextId_ = 1;
+  int lastError_ = 0;
+  MergeFileLists fileLists_;
+};
+
+}  // namespace veltrane::pdf

@@ -1,0 +1,44 @@
+// TPDFEngine: loading and saving documents.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "pdf/content/engine.h"
+#include "pdf/content/pdf_date.h"
+
+namespace veltrane::pdf {
+
+int TPDFEngine::LoadFromFile(const std::string& fileName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return 0;
+  return LoadFromStream(in);
+}
+
+int TPDFEngine::LoadFromStream(std::istream& in) {
+  try {
+    auto document = std::make_unique<TPDFDocument>();
+    if (!document->LoadFromStream(in)) return 0;
+    AddDocument(std::move(document));
+    return 1;
+  } catch (const std::exception&) {
+    return 0;  // damaged input: the list stays as it was
+  }
+}
+
+int TPDFEngine::SaveToFile(const std::string& fileName) {
+  Doc().SetInfoEntry("ModDate", PDFDateNow());
+  return Doc().SaveToFile(fileName) ? 1 : 0;  // written beside the target, then renamed
+}
+
+int TPDFEngine::CheckObjects() {
+  try {
+    Doc().LoadAllObjects();
+  } catch (const std::exception&) {
+  }
+  return 1;
+}
+
+}  // namespace veltrane::pdf
