@@ -39,4 +39,14 @@ void TPDFOutlineTree::Build(pdf::TPDFEngine& engine, int documentId) {
   }
 }
 
+void ReplaceBookmarksWithHeadings(pdf::TPDFEngine& engine,
+                                  const std::vector<HeadingRecord>& headings) {
+  TPDFOutlineTree tree;
+  const int document = engine.SelectedDocument();
+  tree.RemoveAllOutlines(engine, document);
+  for (const HeadingRecord& h : headings)
+    tree.Add(h.Level, h.Text, h.Page, 0, engine.PageHeight(), 1);
+  tree.Build(engine, document);
+}
+
 }  // namespace veltrane::postprocess

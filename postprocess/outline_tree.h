@@ -42,4 +42,16 @@ class TPDFOutlineTree {
   std::vector<TPDFOutline> items_;
 };
 
+// One heading collected by the word processor: level (1 top), text (UTF-8), 0-based page.
+struct HeadingRecord {
+  int Level = 1;
+  std::string Text;
+  int Page = 0;
+};
+
+// The bookmark step of post-processing: the selected document's top-level bookmarks are
+// replaced by the tree built from the headings, each pointing at the top of its page.
+void ReplaceBookmarksWithHeadings(pdf::TPDFEngine& engine,
+                                  const std::vector<HeadingRecord>& headings);
+
 }  // namespace veltrane::postprocess

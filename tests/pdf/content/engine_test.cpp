@@ -177,7 +177,7 @@ TEST(Engine, ViewerEntriesRefuseOutOfRangeValues) {
             "<< /NonFullScreenPageMode /UseThumbs /DisplayDocTitle true >>");
   // The euro sign is stored in PDFDocEncoding (A0).
   EXPECT_EQ(saved.Catalog("OpenAction"),
-            "<< /Type /Action /S /JavaScript /JS (app.alert('\xA0 10');) >>");
+            "<< /Type /Action /S /JavaScript /JS (app.alert\\('\xA0 10'\\);) >>");
 }
 
 TEST(Engine, LinkAnnotationsOnTheSelectedPage) {

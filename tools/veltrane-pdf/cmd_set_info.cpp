@@ -1,0 +1,68 @@
+// veltrane-pdf set-info FILE OUT key=value...: document information entries.
+// Title, Author, Subject, Keywords, Creator and Producer are the standard entries, Version sets
+// the header version (1.0 to 1.5), any other key is a custom entry. An empty value removes the
+// entry. Values are UTF-8; those that Windows-1252 can hold are stored in PDFDocEncoding, others
+// as UTF-16.
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pdf/content/engine.h"
+#include "pdf/content/pdf_text.h"
+
+namespace {
+
+using veltrane::pdf::TPDFEngine;
+
+std::string StoredForm(const std::string& utf8) {
+  const std::u16string wide = veltrane::pdf::Utf8ToUtf16(utf8);
+  const std::string narrow = veltrane::pdf::Utf16ToCp1252(wide);
+  if (veltrane::pdf::Cp1252ToUtf16(narrow) == wide && !veltrane::pdf::IsPDFUnicode(narrow))
+    return narrow;
+  return TPDFEngine::ToPDFUnicode(wide);
+}
+
+int RunSetInfo(const std::vector<std::string>& args) {
+  if (args.size() < 3 || args[0] == "--help") {
+    std::cerr << "usage: veltrane-pdf set-info FILE OUT key=value...\n"
+                 "Keys: Title Author Subject Keywords Creator Producer Version, or any custom key.\n";
+    return !args.empty() && args[0] == "--help" ? 0 : 2;
+  }
+  static const std::map<std::string, int> kIndex = {{"Version", 0},  {"Author", 1},
+                                                    {"Title", 2},    {"Subject", 3},
+                                                    {"Keywords", 4}, {"Creator", 5},
+                                                    {"Producer", 6}};
+  TPDFEngine engine;
+  if (!engine.LoadFromFile(args[0])) {
+    std::cerr << "veltrane-pdf set-info: cannot read " << args[0] << " as a PDF file\n";
+    return 1;
+  }
+  for (size_t i = 2; i < args.size(); ++i) {
+    const auto eq = args[i].find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::cerr << "veltrane-pdf set-info: expected key=value, got \"" << args[i] << "\"\n";
+      return 2;
+    }
+    const std::string key = args[i].substr(0, eq);
+    const std::string value = args[i].substr(eq + 1);
+    const auto known = kIndex.find(key);
+    const int ok = known != kIndex.end()
+                       ? engine.SetInformation(known->second, known->second == 0 ? value : StoredForm(value))
+                       : engine.SetCustomInformation(key, StoredForm(value));
+    if (!ok) {
+      std::cerr << "veltrane-pdf set-info: cannot set " << key;
+      if (engine.LastErrorCode() == 201) std::cerr << " (the document is encrypted)";
+      else if (known != kIndex.end() && known->second == 0) std::cerr << " (versions 1.0 to 1.5 only)";
+      std::cerr << "\n";
+      return 1;
+    }
+  }
+  if (!engine.SaveToFile(args[1])) {
+    std::cerr << "veltrane-pdf set-info: cannot write " << args[1] << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
