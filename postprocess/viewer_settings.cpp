@@ -1,6 +1,7 @@
 #include "postprocess/viewer_settings.h"
 
 #include "pdf/content/engine.h"
+#include "settings/merge_setting.h"
 
 namespace veltrane::postprocess {
 
@@ -25,6 +26,22 @@ void ApplyViewerSettings(pdf::TPDFEngine& engine, ViewerOptions& o) {
   } else {
     engine.SetPageMode(o.olPageMode);
   }
+}
+
+void ApplyViewerSettings(pdf::TPDFEngine& engine, settings::TMergeSetting& s) {
+  ViewerOptions o;
+  o.olHidetoolbar = s.olHidetoolbar;
+  o.olHidemenubar = s.olHidemenubar;
+  o.olHideWindowUI = s.olHideWindowUI;
+  o.olFitWindowToPage = s.olFitWindowToPage;
+  o.olCenterWindow = s.olCenterWindow;
+  o.olFullScreen = s.olFullScreen;
+  o.olPageMode = s.olPageMode;
+  o.olOpenPage = s.olOpenPage;
+  o.olOpenZoom = s.olOpenZoom;
+  o.olOpenZoomValue = s.olOpenZoomValue;
+  ApplyViewerSettings(engine, o);
+  s.olOpenZoomValue = o.olOpenZoomValue;
 }
 
 }  // namespace veltrane::postprocess

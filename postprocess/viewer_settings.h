@@ -9,6 +9,9 @@
 namespace veltrane::pdf {
 class TPDFEngine;
 }
+namespace veltrane::settings {
+class TMergeSetting;
+}
 
 namespace veltrane::postprocess {
 
@@ -52,5 +55,7 @@ struct ViewerOptions {
 // Derives olOpenZoomValue from olOpenZoom when it has not been derived yet, then applies open
 // action, preferences and page mode. Values the engine refuses are left as they were.
 void ApplyViewerSettings(pdf::TPDFEngine& engine, ViewerOptions& options);
+// The same from the program's settings; the derived zoom stays in them for later documents.
+void ApplyViewerSettings(pdf::TPDFEngine& engine, settings::TMergeSetting& settings);
 
 }  // namespace veltrane::postprocess

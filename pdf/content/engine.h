@@ -21,6 +21,7 @@
 // one marked section below.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -125,6 +126,7 @@ class TPDFEngine {
   void ForgetId(int id);
   void ForgetIdsOf(const DocumentSlot& slot);
   DocumentSlot& AddDocument(std::unique_ptr<TPDFDocument> document);
+  int LoadWith(const std::function<bool(TPDFDocument&)>& load);
 
   // Coordinates (engine_pages.cpp): caller units and origin to PDF points and back.
   double ToPointsX(double x);

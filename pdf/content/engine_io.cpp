@@ -1,6 +1,6 @@
 // TPDFEngine: loading and saving documents.
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -12,19 +12,21 @@ namespace veltrane::pdf {
 int TPDFEngine::LoadFromFile(const std::string& fileName) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return 0;
-  return LoadFromStream(in);
+  return LoadWith([&](TPDFDocument& document) { return document.LoadFromFile(fileName); });
 }
 
 int TPDFEngine::LoadFromStream(std::istream& in) {
+  return LoadWith([&](TPDFDocument& document) { return document.LoadFromStream(in); });
+}
+
+int TPDFEngine::LoadWith(const std::function<bool(TPDFDocument&)>& load) {
   try {
     auto document = std::make_unique<TPDFDocument>();
-    if (!document->LoadFromStream(in)) return 0;
+    if (!load(*document)) return 0;  // the list stays as it was
     AddDocument(std::move(document));
     return 1;
   } catch (const std::exception&) {
-    return 0;  // damaged input: the list stays as it was
+    return 0;
   }
 }
 

@@ -35,7 +35,7 @@ out=$work/c.pdf
 qpdf --check "$out" >/dev/null 2>&1 || { echo "FAIL qpdf --check"; qpdf --check "$out"; fail=1; }
 
 # Catalog and information entries as qpdf reads them.
-json=$(qpdf --json=2 --json-key=objects --json-key=trailer "$out")
+json=$(qpdf --json=2 --json-key=qpdf "$out")
 obj() { jq -c --arg k "obj:$1" '.qpdf[1][$k].value' <<<"$json"; }
 root=$(jq -r '.qpdf[1].trailer.value["/Root"]' <<<"$json")
 info=$(jq -r '.qpdf[1].trailer.value["/Info"]' <<<"$json")
@@ -65,7 +65,7 @@ check "pdfinfo producer" "Press" "$(field Producer)"
 # Saving stamps ModDate in local time with the zone's real offset, east and west of UTC.
 for tz in Asia/Kolkata America/New_York UTC; do
   TZ=$tz "$tool" set-info "$out" "$work/tz.pdf" Subject=zone >/dev/null || fail=1
-  mod=$(qpdf --json=2 --json-key=objects --json-key=trailer "$work/tz.pdf" |
+  mod=$(qpdf --json=2 --json-key=qpdf "$work/tz.pdf" |
         jq -r '.qpdf[1] as $o | $o[("obj:" + $o.trailer.value["/Info"])].value["/ModDate"]')
   z=$(TZ=$tz date +%z)
   want=$([ "$z" = "+0000" ] && echo "Z" || echo "${z:0:3}'${z:3:2}'")
@@ -75,7 +75,7 @@ done
 # Poppler's view of the bookmarks: nesting and 1-based target pages.
 ours=$("$tool" outline "$out" | tr '\t' '|' | tr '\n' ';')
 check "outline listing" "1|Intro|1;2|Scope|2;2|Terms|2;1|Body ü|3;2|Deep|3;1|Late|3;" "$ours"
-xml=$(pdftohtml -xml -i -stdout "$out" | tr -d '\n' | sed -E 's/.*(<outline>.*<\/outline>).*/\1/')
+xml=$(pdftohtml -xml -i -stdout "$out" | sed -n '/^<outline>/,$p' | grep -v '^</pdf2xml>' | tr -d '\n')
 check "poppler outline" '<outline><item page="1">Intro</item><outline><item page="2">Scope</item><item page="2">Terms</item></outline><item page="3">Body ü</item><outline><item page="3">Deep</item></outline><item page="3">Late</item></outline>' "$xml"
 
 # Bad input changes nothing and says why.
