@@ -2,6 +2,7 @@
 
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
+#include "platform/code_page.h"
 #include "platform/registry.h"
 #include "veltrane_version.h"
 
@@ -25,7 +26,7 @@ bool TPDFProperties::WriteInformation(pdf::TPDFEngine& engine) const {
     // An empty value clears the entry rather than storing a bare byte order mark.
     engine.SetInformation(index, value->empty()
                                      ? std::string()
-                                     : pdf::TPDFEngine::ToPDFUnicode(pdf::Utf8ToUtf16(*value)));
+                                     : pdf::TPDFEngine::ToPDFUnicode(platform::Utf8ToUtf16(*value)));
   }
   return true;
 }

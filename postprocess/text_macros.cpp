@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "pdf/content/engine.h"
-#include "pdf/content/pdf_text.h"
+#include "platform/code_page.h"
 #include "postprocess/date_format.h"
 #include "postprocess/properties.h"
 
@@ -47,7 +47,7 @@ std::string UserAccount() {
 
 // Paths and user names are UTF-8 on this system; watermark texts are Windows-1252.
 std::string Cp1252(std::string_view utf8) {
-  return pdf::Utf16ToCp1252(pdf::Utf8ToUtf16(utf8));
+  return platform::Utf8ToWin1252(utf8);
 }
 
 struct Triple {

@@ -4,6 +4,7 @@
 
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
+#include "platform/code_page.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -29,7 +30,7 @@ std::string TPDFEngine::ToStoredText(const std::string& text) {
 }
 
 std::string TPDFEngine::FromStoredText(const std::string& stored) {
-  if (IsPDFUnicode(stored)) return Utf16ToCp1252(FromPDFUnicode(stored));
+  if (IsPDFUnicode(stored)) return platform::Utf16ToWin1252(FromPDFUnicode(stored));
   return InfoTextFromStored(stored);
 }
 
@@ -73,13 +74,13 @@ std::string TPDFEngine::GetInformation(int index) {
 std::string TPDFEngine::GetInformationUtf8(int index) {
   if (index < 1 || index > 8) return index == 0 ? Doc().Version() : "";
   const char* key = kInfoKeys[static_cast<size_t>(index)];
-  if (Doc().EncryptionMode() != 0) return Utf16ToUtf8(Cp1252ToUtf16(Doc().GetInfoEntry(key)));
+  if (Doc().EncryptionMode() != 0) return platform::Win1252ToUtf8(Doc().GetInfoEntry(key));
   TPDFObject* value = Doc().InfoDict()->GetValue(key, true);
   std::string stored;
   if (TPDFString* s = value ? value->AsString() : nullptr) stored = s->Value;
   else if (TPDFStream* st = value ? value->AsStream() : nullptr) stored = st->Decoded();
-  if (IsPDFUnicode(stored)) return Utf16ToUtf8(FromPDFUnicode(stored));
-  return Utf16ToUtf8(Cp1252ToUtf16(InfoTextFromStored(stored)));
+  if (IsPDFUnicode(stored)) return platform::Utf16ToUtf8(FromPDFUnicode(stored));
+  return platform::Win1252ToUtf8(InfoTextFromStored(stored));
 }
 
 int TPDFEngine::SetCustomInformation(const std::string& key, const std::string& value) {

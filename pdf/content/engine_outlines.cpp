@@ -7,6 +7,7 @@
 
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
+#include "platform/code_page.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -88,11 +89,11 @@ int TPDFEngine::GetFirstChildOutline(int outlineId) {
 }
 
 int TPDFEngine::NewStaticOutline(int parentId, const std::string& title) {
-  return NewOutlineItem(parentId, ToPDFUnicode(Cp1252ToUtf16(title)));
+  return NewOutlineItem(parentId, ToPDFUnicode(platform::Win1252ToUtf16(title)));
 }
 
 int TPDFEngine::NewStaticOutlineUtf8(int parentId, std::string_view title) {
-  return NewOutlineItem(parentId, ToPDFUnicode(Utf8ToUtf16(title)));
+  return NewOutlineItem(parentId, ToPDFUnicode(platform::Utf8ToUtf16(title)));
 }
 
 int TPDFEngine::NewOutlineItem(int parentId, const std::string& pdfTitle) {
@@ -214,7 +215,7 @@ std::string TPDFEngine::GetOutlineTitleUtf8(int outlineId) {
   if (!item) return "";
   TPDFObject* title = item->GetValue("Title", true);
   TPDFString* text = title ? title->AsString() : nullptr;
-  return text ? PDFTextToUtf8(text->Value, true) : "";
+  return text ? PDFTextToUtf8(text->Value) : "";
 }
 
 int TPDFEngine::GetOutlineDestinationPage(int outlineId) {

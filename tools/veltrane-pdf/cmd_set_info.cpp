@@ -10,15 +10,16 @@
 
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
+#include "platform/code_page.h"
 
 namespace {
 
 using veltrane::pdf::TPDFEngine;
 
 std::string StoredForm(const std::string& utf8) {
-  const std::u16string wide = veltrane::pdf::Utf8ToUtf16(utf8);
-  const std::string narrow = veltrane::pdf::Utf16ToCp1252(wide);
-  if (veltrane::pdf::Cp1252ToUtf16(narrow) == wide && !veltrane::pdf::IsPDFUnicode(narrow))
+  const std::u16string wide = veltrane::platform::Utf8ToUtf16(utf8);
+  const std::string narrow = veltrane::platform::Utf16ToWin1252(wide);
+  if (veltrane::platform::Win1252ToUtf16(narrow) == wide && !veltrane::pdf::IsPDFUnicode(narrow))
     return narrow;
   return TPDFEngine::ToPDFUnicode(wide);
 }
