@@ -8,6 +8,7 @@
 
 #include "pdf/content/engine.h"
 #include "postprocess/outline_tree.h"
+#include "command_registry.h"
 
 namespace {
 
@@ -61,5 +62,9 @@ int RunBookmarks(const std::vector<std::string>& args) {
   }
   return 0;
 }
+
+VELTRANE_PDF_COMMAND(bookmarks, "bookmarks FILE OUT HEADINGS.tsv",
+                     "replace the bookmarks by a tree built from headings (level, title, 0-based page)",
+                     RunBookmarks);
 
 }  // namespace

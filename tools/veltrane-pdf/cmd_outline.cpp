@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/content/engine.h"
+#include "command_registry.h"
 
 namespace {
 
@@ -38,5 +39,7 @@ int RunOutline(const std::vector<std::string>& args) {
   }
   return 0;
 }
+
+VELTRANE_PDF_COMMAND(outline, "outline FILE", "bookmark tree: level, title and target page per line", RunOutline);
 
 }  // namespace

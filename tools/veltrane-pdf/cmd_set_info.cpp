@@ -11,6 +11,7 @@
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
 #include "platform/code_page.h"
+#include "command_registry.h"
 
 namespace {
 
@@ -65,5 +66,9 @@ int RunSetInfo(const std::vector<std::string>& args) {
   }
   return 0;
 }
+
+const veltrane::tool::TCommandRegistrar kSetInfoCommand("set-info", "set-info FILE OUT key=value...",
+                                                     "document information entries (Title, Author, ... or custom)",
+                                                     RunSetInfo);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "pdf/content/engine.h"
 #include "postprocess/viewer_settings.h"
+#include "command_registry.h"
 
 namespace {
 
@@ -73,5 +74,8 @@ int RunViewer(const std::vector<std::string>& args) {
   }
   return 0;
 }
+
+VELTRANE_PDF_COMMAND(viewer, "viewer FILE OUT [--page N] [--zoom Z] [--mode M] [--hide-toolbar ...]",
+                     "open action, page mode and viewer preferences", RunViewer);
 
 }  // namespace
