@@ -25,9 +25,7 @@ class TPDFFont {
   FontKind Kind = FontKind::Standard;
   TPDFDictionary* FontDict = nullptr;  // indirect
   bool CompressFontFile = false;
-  // Character -> code for fonts with their own assignment (subset fonts, code-page fonts);
-  // empty: Windows-1252.
-  std::unordered_map<char32_t, unsigned char> OwnCodes;
+  std::unordered_map<char32_t, unsigned char> SubsetCodes;  // subset fonts: character -> code
 
   const std::string& ResourceName() const { return Measure.resource_name; }
   // UTF-8 text as this font's codes; characters it cannot show are left out.

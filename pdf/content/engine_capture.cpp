@@ -1,0 +1,107 @@
+// TPDFEngine: deleting pages, capturing pages as forms and drawing them.
+#include <chrono>
+#include <random>
+
+#include "pdf/content/engine.h"
+#include "pdf/content/engine_capture_operators.h"
+#include "pdf/core/page_deletion.h"
+
+namespace veltrane::pdf {
+
+int TPDFEngine::DeletePages(int firstPage, int count) {
+  try {
+    return pdf::DeletePages(Doc(), firstPage, count);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int TPDFEngine::HidePage() {
+  TPDFPageTree& tree = Doc().PageTree();
+  if (tree.PageCount() < 2) return 0;
+  const int index = tree.SelectedIndex();
+  if (!RemoveSelectedPage(Doc())) return 0;
+  const int count = tree.PageCount();
+  tree.SelectPage(std::max(1, std::min(index, count)));
+  return 1;
+}
+
+int TPDFEngine::CapturePageEx(int page, int options) {
+  TPDFPageTree& tree = Doc().PageTree();
+  const int count = tree.PageCount();
+  if (page < 1 || page > count || count < 2 || !tree.SelectPage(page)) return 0;
+  static std::mt19937 random{std::random_device{}()};
+  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  const std::string seed = std::to_string(now) + std::to_string(random() % 256) +
+                           std::to_string(++captureCounter_) + std::to_string(selected_->id);
+  std::unique_ptr<TPDFCapturedPage> captured;
+  try {
+    captured = pdf::CapturePage(Doc(), options, CapturedPageName(seed));
+  } catch (const std::exception&) {
+  }
+  // The page leaves the tree even when it gave no form: its content is gone
+  // either way, and a layout that captures page 1 again and again must move on.
+  HidePage();
+  if (!captured) return 0;
+  TPDFCapturedPage* kept = captured.get();
+  capturedPages_[selected_->id].push_back(std::move(captured));
+  return IssueId(EngineObjectKind::CapturedPage, kept);
+}
+
+const TPDFCapturedPage* TPDFEngine::FindCaptured(int capturedId) const {
+  const IdEntry* entry = LookupId(capturedId, EngineObjectKind::CapturedPage);
+  return entry ? static_cast<const TPDFCapturedPage*>(entry->object) : nullptr;
+}
+
+double TPDFEngine::CapturedPageWidth(int capturedId) const {
+  const TPDFCapturedPage* captured = FindCaptured(capturedId);
+  return captured ? captured->box.width : 0;
+}
+
+double TPDFEngine::CapturedPageHeight(int capturedId) const {
+  const TPDFCapturedPage* captured = FindCaptured(capturedId);
+  return captured ? captured->box.height : 0;
+}
+
+int TPDFEngine::DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators) {
+  TPDFPainter* painter = ActivePainter();
+  if (!painter) return 0;
+  Doc().PageTree().AddPageXObject(captured.name, captured.form);
+  std::string_view rest = operators;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    painter->AppendLine(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  painter->CopyBackNow();
+  return 1;
+}
+
+int TPDFEngine::DrawCapturedPage(int capturedId, double left, double top, double width, double height) {
+  const TPDFCapturedPage* captured = FindCaptured(capturedId);
+  if (!captured) return 0;
+  try {
+    const PdfMatrix placement = CapturedPlacement(captured->box, ToPointsX(left), ToPointsY(top),
+                                                  ToPointsLength(width), ToPointsLength(height));
+    return DrawCapturedOperators(*captured, CapturedPageOperators({placement}, captured->name,
+                                                                  ActivePainter() ? ActivePainter()->Precision() : 4));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int TPDFEngine::DrawRotatedCapturedPage(int capturedId, double left, double bottom, double width, double height,
+                                        double angle) {
+  const TPDFCapturedPage* captured = FindCaptured(capturedId);
+  if (!captured) return 0;
+  try {
+    const RotatedPlacement r = CapturedRotatedPlacement(captured->box, ToPointsX(left), ToPointsY(bottom),
+                                                        ToPointsLength(width), ToPointsLength(height), angle);
+    return DrawCapturedOperators(*captured, CapturedPageOperators({r.rotation, r.scale}, captured->name,
+                                                                  ActivePainter() ? ActivePainter()->Precision() : 4));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace veltrane::pdf

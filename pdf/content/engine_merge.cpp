@@ -1,0 +1,40 @@
+// TPDFEngine: merging whole files through named file lists, and open documents in memory.
+#include "pdf/content/engine.h"
+#include "pdf/content/engine_defaults.h"
+#include "pdf/core/document_merge.h"
+#include "pdf/core/merge_files.h"
+#include "platform/locations.h"
+
+namespace veltrane::pdf {
+
+int TPDFEngine::MergeFileList(const std::string& list, const std::string& outputFile) {
+  const std::vector<std::string>* files = fileLists_.Find(list);
+  if (!files) return 0;
+  const std::string temp = tempFolder_.empty() ? platform::TempFolder().string() : tempFolder_;
+  const MergeResult result = pdf::MergeFileList(*files, outputFile, temp, mergeProgress_);
+  if (result.last_error != kMergeOk) lastError_ = result.last_error;
+  return result.merged;
+}
+
+int TPDFEngine::MergeFiles(const std::string& first, const std::string& second, const std::string& outputFile) {
+  int error = kMergeOk;
+  const int result = pdf::MergeFiles(first, second, outputFile, &error);
+  if (error != kMergeOk) lastError_ = error;
+  return result;
+}
+
+int TPDFEngine::MergeDocument(int documentId, int options) {
+  DocumentSlot* source = FindDocument(documentId);
+  if (!source || source == selected_) return 0;
+  try {
+    if (!MergeDocumentInto(Doc(), *source->document, options)) return 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+  capturedPages_.erase(documentId);
+  RemoveDocument(documentId);
+  Doc().SetInfoEntry("Producer", DefaultProducerText());
+  return 1;
+}
+
+}  // namespace veltrane::pdf
