@@ -31,6 +31,8 @@
 
 #include "pdf/content/engine_state.h"
 #include "pdf/core/merge_file_list.h"
+#include "pdf/core/page_capture.h"
+#include "pdf/content/layers.h"
 
 namespace veltrane::pdf {
 
@@ -114,6 +116,38 @@ class TPDFEngine {
   // ---- Drawing, layers, fonts, images (drawing: engine_draw*.cpp) ----
 
   // ---- Capture, merge (merge: engine_capture*.cpp, engine_merge*.cpp) ----
+  // Merging files and documents (engine_merge.cpp). Last error codes 401-410 as in MergeFiles.
+  int MergeFileList(const std::string& list, const std::string& outputFile);
+  int MergeFiles(const std::string& first, const std::string& second, const std::string& outputFile);
+  int MergeDocument(int documentId, int options);
+  // Receives the overall percentage of a file-list merge.
+  void SetMergeProgress(std::function<void(int percent)> progress) { mergeProgress_ = std::move(progress); }
+  // Folder for the merge's scratch files; the user's private temporary folder when empty.
+  void SetTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
+
+  // Deleting and capturing pages (engine_capture.cpp).
+  int DeletePages(int firstPage, int count);
+  int HidePage();
+  int CapturePage(int page) { return CapturePageEx(page, 0); }
+  int CapturePageEx(int page, int options);
+  int DrawCapturedPage(int capturedId, double left, double top, double width, double height);
+  int DrawRotatedCapturedPage(int capturedId, double left, double bottom, double width, double height,
+                              double angle);
+  // Width and height in points of a captured page (0 for an unknown ID).
+  double CapturedPageWidth(int capturedId) const;
+  double CapturedPageHeight(int capturedId) const;
+
+ private:
+  const TPDFCapturedPage* FindCaptured(int capturedId) const;
+  int DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators);
+  // The selected page's layers for drawing captured pages, per document.
+  std::unordered_map<int, std::unique_ptr<TPDFLayers>> captureLayers_;
+  std::unordered_map<int, std::vector<std::unique_ptr<TPDFCapturedPage>>> capturedPages_;  // by document
+  int captureCounter_ = 0;
+  std::function<void(int)> mergeProgress_;
+  std::string tempFolder_;
+
+ public:
 
  private:
   // Shared by every topic file.

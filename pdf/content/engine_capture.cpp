@@ -64,8 +64,12 @@ double TPDFEngine::CapturedPageHeight(int capturedId) const {
 }
 
 int TPDFEngine::DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators) {
-  TPDFPainter* painter = ActivePainter();
-  if (!painter) return 0;
+  TPDFDictionary* page = Doc().PageTree().SelectedPage();
+  if (!page) return 0;
+  auto& layers = captureLayers_[selected_->id];
+  if (!layers) layers = std::make_unique<TPDFLayers>(Doc());
+  if (layers->Page() != page) layers->PreparePage(page);
+  TPDFPainter* painter = &layers->Painter();
   Doc().PageTree().AddPageXObject(captured.name, captured.form);
   std::string_view rest = operators;
   while (!rest.empty()) {
@@ -84,7 +88,7 @@ int TPDFEngine::DrawCapturedPage(int capturedId, double left, double top, double
     const PdfMatrix placement = CapturedPlacement(captured->box, ToPointsX(left), ToPointsY(top),
                                                   ToPointsLength(width), ToPointsLength(height));
     return DrawCapturedOperators(*captured, CapturedPageOperators({placement}, captured->name,
-                                                                  ActivePainter() ? ActivePainter()->Precision() : 4));
+                                                                  Doc().Pool().Precision));
   } catch (const std::exception&) {
     return 0;
   }
@@ -98,7 +102,7 @@ int TPDFEngine::DrawRotatedCapturedPage(int capturedId, double left, double bott
     const RotatedPlacement r = CapturedRotatedPlacement(captured->box, ToPointsX(left), ToPointsY(bottom),
                                                         ToPointsLength(width), ToPointsLength(height), angle);
     return DrawCapturedOperators(*captured, CapturedPageOperators({r.rotation, r.scale}, captured->name,
-                                                                  ActivePainter() ? ActivePainter()->Precision() : 4));
+                                                                  Doc().Pool().Precision));
   } catch (const std::exception&) {
     return 0;
   }
