@@ -133,8 +133,10 @@ fs::path FreeBadName(const fs::path& file) {
 }
 
 // Keeps a file that could not be read out of the way so that the next write cannot destroy it.
-void KeepAside(const fs::path& file, const FileStamp& seen, const std::string& why, Hive hive) {
-  HiveLock lock(file);
+// `locked`: the caller already holds the hive's lock (a second flock would wait for ourselves).
+void KeepAside(const fs::path& file, const FileStamp& seen, const std::string& why, Hive hive, bool locked) {
+  std::optional<HiveLock> lock;
+  if (!locked) lock.emplace(file);
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !(StampOf(st) == seen)) return;  // replaced meanwhile
   const fs::path bad = FreeBadName(file);
@@ -146,8 +148,8 @@ void KeepAside(const fs::path& file, const FileStamp& seen, const std::string& w
 }
 
 // Returns the current content of the hive, reading the file only when it changed.
-// The caller holds cache.mutex.
-std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache) {
+// The caller holds cache.mutex, and the hive's lock when `locked`.
+std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache, bool locked) {
   const fs::path file = HiveFile(hive);
   if (cache.file != file) {
     cache.file = file;
@@ -165,7 +167,7 @@ std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache) {
       }
       const std::string why = std::strerror(errno);
       struct stat st {};
-      if (::stat(file.c_str(), &st) == 0) KeepAside(file, StampOf(st), why, hive);
+      if (::stat(file.c_str(), &st) == 0) KeepAside(file, StampOf(st), why, hive, locked);
       continue;
     }
     struct stat st {};
@@ -174,12 +176,12 @@ std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache) {
     if (cache.data && cache.stamp == stamp) return cache.data;
     std::string text, why;
     if (!ReadWhole(fd.get(), text)) {
-      KeepAside(file, stamp, std::strerror(errno), hive);
+      KeepAside(file, stamp, std::strerror(errno), hive, locked);
       continue;
     }
     auto parsed = detail::Parse(text, hive, why);
     if (!parsed) {
-      KeepAside(file, stamp, why, hive);
+      KeepAside(file, stamp, why, hive, locked);
       continue;
     }
     cache.stamp = stamp;
@@ -228,7 +230,7 @@ struct RegistryBatch::State {
   bool dirty = false;
   State(Hive hive, HiveCache& c)
       : cache(c), guard(c.mutex), file(HiveFile(hive)), lock(file),
-        data(std::make_shared<HiveData>(*Load(hive, c))) {}
+        data(std::make_shared<HiveData>(*Load(hive, c, lock.locked()))) {}
 };
 
 namespace {
@@ -239,7 +241,7 @@ std::shared_ptr<const HiveData> Snapshot(Hive hive) {
   if (auto* batch = t_batch[static_cast<int>(hive)]) return batch->data;
   HiveCache& cache = CacheFor(hive);
   std::lock_guard guard(cache.mutex);
-  return Load(hive, cache);
+  return Load(hive, cache, false);
 }
 
 // Reloads the hive under the write lock, lets change() edit a copy, and when it reports a
@@ -257,7 +259,7 @@ bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& chan
   const fs::path file = HiveFile(hive);
   HiveLock lock(file);
   if (!lock.locked()) return false;
-  HiveData copy = *Load(hive, cache);
+  HiveData copy = *Load(hive, cache, true);
   bool changed = false;
   if (!change(copy, changed)) return false;
   if (!changed) return true;

@@ -162,6 +162,21 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheHiveStartsEmpty) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFile(HiveFile().string() + ".bad"), garbage);
   EXPECT_TRUE(fs::exists(HiveFile().string() + ".bad.2"));
+
+  // A write or a batch as the first touch of a bad file (the hive is locked by then).
+  for (Hive h : {Hive::ClassesRoot, Hive::LocalMachine}) {
+    WriteFile(HiveFile(h), garbage);
+    ::testing::internal::CaptureStderr();
+    if (h == Hive::LocalMachine) {
+      RegistryBatch batch(h);
+      Registry(h).OpenKey("x", true);
+    } else {
+      Registry(h).OpenKey("x", true);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(HiveFile(h).string() + ".bad"), garbage) << HiveName(h);
+    EXPECT_TRUE(Registry(h).KeyExists("x")) << HiveName(h);
+  }
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
