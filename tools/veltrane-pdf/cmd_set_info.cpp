@@ -53,7 +53,7 @@ int RunSetInfo(const std::vector<std::string>& args) {
                        ? engine.SetInformation(known->second, known->second == 0 ? value : StoredForm(value))
                        : engine.SetCustomInformation(key, StoredForm(value));
     if (!ok) {
-      std::cerr << "veltrane-pdf set-info: cannot set " << key;
+      std::cerr << "veltrane-pdf set-info: " << args[0] << ": cannot set " << key;
       if (engine.LastErrorCode() == 201) std::cerr << " (the document is encrypted)";
       else if (known != kIndex.end() && known->second == 0) std::cerr << " (versions 1.0 to 1.5 only)";
       std::cerr << "\n";
