@@ -112,6 +112,26 @@ class TPDFEngine {
   static std::string ToPDFUnicode(std::u16string_view text);
 
   // ---- Encryption (crypto: engine_security.cpp) ----
+  // 0 not encrypted, 1 standard handler we read (RC4, AES-128), 2 encrypted otherwise.
+  int Encrypted();
+  // Key length in bits, 0 when not encrypted.
+  int EncryptionStrength();
+  // 3 not encrypted, 4 unsupported, 0 wrong password, 1 user, 2 owner, 5 both; 1, 2 and 5
+  // accept the password.
+  int SetPassword(const std::string& password);
+  // Removes the encryption once a password is accepted; re-selects the selected page.
+  int Unencrypt();
+  // The permission value for Encrypt: a flag counts when it is 1; bits 16-23 are a check byte.
+  int Permissions(int print, int copy, int change, int annotate, int fillForms, int copyAccess,
+                  int assemble, int printHighQuality);
+  // Strength 0 RC4 40-bit, 1 RC4 128-bit. Errors: 103 already encrypted, 101 bad strength,
+  // 102 permission value not made by Permissions, 104 setting up failed.
+  int Encrypt(const std::string& ownerPassword, const std::string& userPassword, int strength,
+              int permissions);
+  // The encryption and its file key as text; empty unless the key is known. Whoever has the
+  // text can read documents encrypted with it.
+  std::string GetEncryptionFingerprint();
+  int EncryptWithFingerprint(const std::string& fingerprint);
 
   // ---- Drawing, layers, fonts, images (drawing: engine_draw*.cpp) ----
 

@@ -1,0 +1,61 @@
+#include "postprocess/security.h"
+
+#include "pdf/content/engine.h"
+
+namespace veltrane::postprocess {
+
+int ChangeRightsForEntry(ChangesListEntry entry) {
+  switch (entry) {
+    case ChangesListEntry::None:
+      return 0;
+    case ChangesListEntry::Assembly:
+      return kChangeAssemble;
+    case ChangesListEntry::FormFilling:
+      return kChangeFillForms;
+    case ChangesListEntry::Commenting:
+      return kChangeComment | kChangeFillForms;
+    case ChangesListEntry::Any:
+      return kChangeDocument | kChangeComment | kChangeFillForms | kChangeAssemble;
+  }
+  return 0;
+}
+
+ChangesListEntry EntryForChangeRights(int mask) {
+  if (mask & kChangeDocument) return ChangesListEntry::Any;
+  if (mask & kChangeComment) return ChangesListEntry::Commenting;
+  if (mask & kChangeFillForms) return ChangesListEntry::FormFilling;
+  if (mask & kChangeAssemble) return ChangesListEntry::Assembly;
+  return ChangesListEntry::None;
+}
+
+void TPDFSecurity::SetCopyContent(bool value) {
+  copyContent_ = value;
+  if (value) accessibilityCopy_ = true;
+}
+
+bool TPDFSecurity::Apply(pdf::TPDFEngine& engine) {
+  if (SecurityOn) {
+    if (!OpenPasswordOn) OpenPassword.clear();
+    int permissions;
+    if (PermissionsOn) {
+      // The engine counts a flag only when its argument is exactly 1.
+      auto has = [this](int right) { return (ChangeRights & right) ? 1 : 0; };
+      permissions = engine.Permissions(PrintAllow != 0, copyContent_, has(kChangeDocument),
+                                       has(kChangeComment), has(kChangeFillForms),
+                                       accessibilityCopy_, has(kChangeAssemble), PrintAllow == 2);
+    } else {
+      PermissionsPassword.clear();
+      permissions = engine.Permissions(1, 1, 1, 1, 1, 1, 1, 1);
+    }
+    if (EncryptionLevel != 1 && EncryptionLevel != 2) throw SecurityError("Unknow encryption level");
+    int strength = EncryptionLevel == 1 ? 0 : 1;
+    return engine.Encrypt(PermissionsPassword, OpenPassword, strength, permissions) == 1;
+  }
+  if (engine.Encrypted() == 0) return true;
+  engine.SetPassword(PermissionsPassword);
+  if (engine.Unencrypt() == 1) return true;
+  engine.SetPassword(OpenPassword);
+  return engine.Unencrypt() == 1;
+}
+
+}  // namespace veltrane::postprocess
