@@ -89,6 +89,19 @@ rtl::OUString FileUrl(const fs::path& path) {
   return url;
 }
 
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value) {
+  css::beans::PropertyValue p;
+  p.Name = rtl::OUString::createFromAscii(name);
+  p.Value = value;
+  return p;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> Properties(
+    const std::vector<css::beans::PropertyValue>& list) {
+  return css::uno::Sequence<css::beans::PropertyValue>(list.data(),
+                                                       static_cast<sal_Int32>(list.size()));
+}
+
 void SeedOfficeProfile(const fs::path& profile) {
   const fs::path settings = profile / "user" / "registrymodifications.xcu";
   if (fs::exists(settings)) return;

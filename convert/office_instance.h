@@ -15,7 +15,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>
@@ -29,6 +31,10 @@ std::string ToUtf8(const rtl::OUString& text);
 rtl::OUString FromUtf8(const std::string& text);
 // file:// URL of a local path (made absolute), as the word processor expects it.
 rtl::OUString FileUrl(const std::filesystem::path& path);
+// Named arguments of the word processor's calls.
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value);
+css::uno::Sequence<css::beans::PropertyValue> Properties(
+    const std::vector<css::beans::PropertyValue>& list);
 
 class OfficeInstance {
  public:

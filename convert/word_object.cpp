@@ -40,17 +40,6 @@ namespace {
 
 const int kMaxHeadings = kOutlineEntries - 1;
 
-PropertyValue Property(const char* name, const Any& value) {
-  PropertyValue p;
-  p.Name = rtl::OUString::createFromAscii(name);
-  p.Value = value;
-  return p;
-}
-
-Sequence<PropertyValue> Properties(const std::vector<PropertyValue>& list) {
-  return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
 // Without a filter name an unreadable file would be imported silently as plain text.
 std::string FilterForExtension(std::string extension) {
   std::transform(extension.begin(), extension.end(), extension.begin(),

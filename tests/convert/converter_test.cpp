@@ -9,6 +9,7 @@
 
 #include "convert/child_process.h"
 #include "convert/handoff.h"
+#include "tests/convert/file_bytes.h"
 #include "platform/printer_table.h"
 
 namespace veltrane::convert {
@@ -16,14 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::Bytes;
+using test::Put;
 
 int RunProgram(const std::vector<std::string>& argv) {
   int code = -1;

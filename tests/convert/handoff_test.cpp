@@ -9,6 +9,7 @@
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
 #include "convert/handoff.h"
+#include "tests/convert/file_bytes.h"
 #include "convert/printer_setup.h"
 #include "convert/word_object.h"
 #include "platform/diagnostic_log.h"
@@ -21,15 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::Bytes;
+using test::Put;
 
 class HandOffTest : public ::testing::Test {
  protected:

@@ -22,17 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PropertyValue Property(const char* name, const Any& value) {
-  PropertyValue p;
-  p.Name = rtl::OUString::createFromAscii(name);
-  p.Value = value;
-  return p;
-}
-
-Sequence<PropertyValue> Properties(const std::vector<PropertyValue>& list) {
-  return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -93,10 +82,10 @@ void SaveAs(const fs::path& source, const fs::path& target, const std::string& f
   office->Call(
       [&](const Reference<css::frame::XDesktop2>& desktop) {
         Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-        std::vector<PropertyValue> load_args{Property("Hidden", Any(true))};
-        auto document = loader->loadComponentFromURL(convert::FileUrl(source), "_blank", 0, Properties(load_args));
+        std::vector<PropertyValue> load_args{convert::Property("Hidden", Any(true))};
+        auto document = loader->loadComponentFromURL(convert::FileUrl(source), "_blank", 0, convert::Properties(load_args));
         if (!document.is()) throw std::runtime_error("cannot load " + source.string());
-        std::vector<PropertyValue> store_args{Property("FilterName", Any(convert::FromUtf8(filter)))};
+        std::vector<PropertyValue> store_args{convert::Property("FilterName", Any(convert::FromUtf8(filter)))};
         if (!password.empty()) {
           // The OOXML filter encrypts with the password given as encryption data.
           css::beans::NamedValue keys[2];
@@ -104,10 +93,10 @@ void SaveAs(const fs::path& source, const fs::path& target, const std::string& f
           keys[0].Value <<= convert::FromUtf8(password);
           keys[1].Name = "CryptoType";
           keys[1].Value <<= rtl::OUString("Standard");
-          store_args.push_back(Property("EncryptionData", Any(Sequence<css::beans::NamedValue>(keys, 2))));
+          store_args.push_back(convert::Property("EncryptionData", Any(Sequence<css::beans::NamedValue>(keys, 2))));
         }
         Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-            ->storeToURL(convert::FileUrl(target), Properties(store_args));
+            ->storeToURL(convert::FileUrl(target), convert::Properties(store_args));
         Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
       },
       std::chrono::seconds(120));
