@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/content/engine_draw_state.h"
 #include "pdf/content/engine_state.h"
 #include "pdf/core/merge_file_list.h"
 #include "pdf/core/page_capture.h"
@@ -133,7 +134,57 @@ class TPDFEngine {
   std::string GetEncryptionFingerprint();
   int EncryptWithFingerprint(const std::string& fingerprint);
 
-  // ---- Drawing, layers, fonts, images (drawing: engine_draw*.cpp) ----
+  // ---- Drawing, layers, fonts, images (drawing: engine_draw*.cpp, engine_fonts*.cpp) ----
+  // Texts: the plain methods take Windows-1252 bytes, the *Utf8 ones UTF-8. Characters the
+  // selected font cannot show are left out of what is drawn and measured.
+  int NewLayer();
+  int SelectLayer(int layer);
+  int MoveLayer(int from, int to);
+  int EncapsulateLayer();
+  int IsolatePageContent();
+  int SetLineColor(double red, double green, double blue);
+  int SetFillColor(double red, double green, double blue);
+  int SetTextColor(double red, double green, double blue);
+  int SetLineWidth(double width);
+  int SetLineDash(double dashOn, double dashOff);
+  int SetTransparency(int transparency);
+  int DrawLine(double x1, double y1, double x2, double y2);
+  int DrawBox(double left, double top, double width, double height, int options);
+  int DrawRoundedBox(double left, double top, double width, double height, double radius, int options);
+  int DrawEllipse(double centerX, double centerY, double width, double height, int options);
+  int DrawRotatedText(double x, double y, double angle, const std::string& text);
+  int DrawRotatedTextUtf8(double x, double y, double angle, std::string_view text);
+  int SetTextSize(double size);
+  double GetTextSize();
+  int SetTextHighlight(int mode);
+  int SetTextHighlightColor(double red, double green, double blue);
+  int AddStandardFont(int standardFont);
+  int AddTrueTypeFont(const std::string& fontName, int embed);
+  int AddSubsettedFont(const std::string& fontName, int charset, std::u16string_view characters);
+  int AddSubsettedFontUtf8(const std::string& fontName, int charset, std::string_view characters);
+  int SelectFont(int fontId);
+  double GetTextWidth(const std::string& text);
+  double GetTextWidthUtf8(std::string_view text);
+  double GetTextHeight();
+  // 0 none, 1 draw with kerning pairs, 2 do not even load them from TrueType files.
+  int SetKerningMode(int mode);
+  // The selected layer's writer, for drawers of images and captured pages (nullptr without a page).
+  TPDFPainter* ActivePainter();
+  // Enters an indirect object in the selected page's resources ("Font", "XObject", "ExtGState").
+  void RegisterPageResource(std::string_view category, std::string_view name, const TPDFObject* object);
+  // A fresh resource name with the prefix ("QQAPF", "VEREIm", "QQAPXO", "QQAPGS").
+  std::string NewResourceName(std::string_view prefix);
+
+ private:
+  DrawingState& Drawing();
+  TPDFLayers& Layers();  // the selected page's layers, set up on first use after a page change
+  TPDFFont* CurrentFont();  // the selected font; Helvetica first when the document has none
+  std::string TextCodes(TPDFFont& font, std::u32string_view text) const;
+  int AddFont(std::unique_ptr<TPDFFont> font);
+  std::unordered_map<int, std::unique_ptr<DrawingState>> drawing_;  // by document ID
+  int kerningMode_ = 0;
+
+ public:
 
   // ---- Capture, merge (merge: engine_capture*.cpp, engine_merge*.cpp) ----
   // Merging files and documents (engine_merge.cpp). Last error codes 401-410 as in MergeFiles.
