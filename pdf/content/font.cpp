@@ -1,7 +1,10 @@
 #include "pdf/content/font.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "pdf/content/font_standard_metrics.h"
 #include "pdf/content/font_subset.h"
@@ -11,11 +14,11 @@
 namespace veltrane::pdf {
 
 std::string TPDFFont::ToCodes(std::string_view utf8) const {
-  if (Kind != FontKind::Subset) return Measure.KeepShowable(Utf8ToWindows1252(utf8));
+  if (OwnCodes.empty()) return Measure.KeepShowable(Utf8ToWindows1252(utf8));
   std::string codes;
   for (char32_t c : DecodeUtf8(utf8)) {
-    auto it = SubsetCodes.find(c);
-    if (it != SubsetCodes.end()) codes += static_cast<char>(it->second);
+    auto it = OwnCodes.find(c);
+    if (it != OwnCodes.end()) codes += static_cast<char>(it->second);
   }
   return Measure.KeepShowable(codes);
 }
@@ -106,6 +109,29 @@ int CharsetOfCodePage(int code_page) {
   }
 }
 
+// The character of each byte of an 8-bit code page (U+FFFD where iconv knows none).
+std::vector<char32_t> CodePageCharacters(int code_page) {
+  std::vector<char32_t> chars(256);
+  for (int c = 0; c < 256; ++c) chars[c] = FromWindows1252(static_cast<unsigned char>(c));
+  if (code_page <= 0 || code_page == 1252) return chars;
+  const std::string name = (code_page < 1000 ? "IBM" : "CP") + std::to_string(code_page);
+  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
+  for (int c = 0; c < 256; ++c) {
+    char in = static_cast<char>(c);
+    unsigned char out[4] = {};
+    char* in_ptr = &in;
+    char* out_ptr = reinterpret_cast<char*>(out);
+    size_t in_left = 1, out_left = 4;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    chars[c] = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)
+                   ? U'\uFFFD'
+                   : static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+  }
+  iconv_close(cd);
+  return chars;
+}
+
 TPDFStream* NewIndirectStream(TPDFDocument& doc, const std::string& content, bool compress) {
   TPDFStream* stream = doc.Pool().NewStream("");
   stream->SetContent(content, compress);
@@ -137,8 +163,11 @@ std::unique_ptr<TPDFFont> CreateTrueTypeFont(TPDFDocument& doc, std::string_view
   f.resource_name = std::move(resource_name);
   f.first_code = m.first_char;
   f.last_code = std::max(m.first_char, m.last_char);
+  const std::vector<char32_t> chars_of_code = CodePageCharacters(parsed.code_page);
   for (int code = f.first_code; code <= f.last_code; ++code)
-    f.widths.push_back(installed->AdvanceWidth(FromWindows1252(static_cast<unsigned char>(code))));
+    f.widths.push_back(installed->AdvanceWidth(chars_of_code[static_cast<size_t>(code)]));
+  if (parsed.code_page != 0)
+    for (int code = 255; code >= 1; --code) font->OwnCodes[chars_of_code[static_cast<size_t>(code)]] = static_cast<unsigned char>(code);
   f.ascent = m.ascent;
   f.descent = -std::abs(m.descent);
   f.bbox = {m.bbox_left, m.bbox_top, m.bbox_right, m.bbox_bottom};
@@ -184,7 +213,27 @@ std::unique_ptr<TPDFFont> CreateTrueTypeFont(TPDFDocument& doc, std::string_view
   dict->SetValue("Type", pool.NewName("Font"));
   dict->SetValue("Subtype", pool.NewName("TrueType"));
   dict->SetValue("BaseFont", pool.NewName(base_font));
-  dict->SetValue("Encoding", pool.NewName("WinAnsiEncoding"));
+  if (parsed.code_page == 0) {
+    dict->SetValue("Encoding", pool.NewName("WinAnsiEncoding"));
+  } else {
+    // A code page names its upper half's glyphs by their characters.
+    TPDFDictionary* encoding = pool.NewDictionary();
+    encoding->SetValue("Type", pool.NewName("Encoding"));
+    encoding->SetValue("BaseEncoding", pool.NewName("WinAnsiEncoding"));
+    static constexpr int kNamed[] = {437, 850, 852, 1250, 1251, 1252, 1255};
+    if (std::find(std::begin(kNamed), std::end(kNamed), parsed.code_page) != std::end(kNamed)) {
+      TPDFArray* differences = pool.NewArray();
+      differences->Add(pool.NewNumeric(128));
+      char glyph[16];
+      for (int code = 128; code < 256; ++code) {
+        const char32_t ch = chars_of_code[static_cast<size_t>(code)];
+        std::snprintf(glyph, sizeof glyph, ch == U'\uFFFD' ? ".notdef" : "uni%04X", static_cast<unsigned>(ch));
+        differences->Add(pool.NewName(glyph));
+      }
+      encoding->SetValue("Differences", differences);
+    }
+    dict->SetValue("Encoding", encoding);
+  }
   dict->SetValue("FirstChar", pool.NewNumeric(f.first_code));
   dict->SetValue("LastChar", pool.NewNumeric(f.last_code));
   TPDFArray* widths = pool.NewArray();
@@ -224,7 +273,7 @@ std::unique_ptr<TPDFFont> CreateSubsetFont(TPDFDocument& doc, std::string_view n
   for (const auto& g : plan.glyphs) {
     TPDFStream* proc = NewIndirectStream(doc, g.procedure, true);
     char_procs->SetValue(g.name, RefOf(doc, proc));
-    font->SubsetCodes[g.ch] = static_cast<unsigned char>(g.code);
+    font->OwnCodes[g.ch] = static_cast<unsigned char>(g.code);
     by_code.push_back(&g);
   }
   std::sort(by_code.begin(), by_code.end(), [](auto* a, auto* b) { return a->code < b->code; });

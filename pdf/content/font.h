@@ -25,7 +25,9 @@ class TPDFFont {
   FontKind Kind = FontKind::Standard;
   TPDFDictionary* FontDict = nullptr;  // indirect
   bool CompressFontFile = false;
-  std::unordered_map<char32_t, unsigned char> SubsetCodes;  // subset fonts: character -> code
+  // Character -> code for fonts with their own assignment (subset fonts, code-page fonts);
+  // empty: Windows-1252.
+  std::unordered_map<char32_t, unsigned char> OwnCodes;
 
   const std::string& ResourceName() const { return Measure.resource_name; }
   // UTF-8 text as this font's codes; characters it cannot show are left out.
