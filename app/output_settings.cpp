@@ -2,6 +2,7 @@
 
 #include "platform/locations.h"
 #include "platform/registry.h"
+#include "settings/application_settings.h"
 
 namespace veltrane::app {
 
@@ -22,12 +23,18 @@ BookmarkGroup LoadBookmarkGroup() {
 
 void OutputSettings::Load() {
   watermark_files = PrepareWatermarkFiles(platform::AppDataFolder(), platform::ProgramFolder());
-  // Properties group: joins with the properties applier.
-  // Security group: joins with the security applier.
+  properties.LoadFromRegistry();
+  security.LoadFromRegistry();
   bookmark_group = LoadBookmarkGroup();
-  // Page-number group: joins with the page-number applier.
+  page_number.LoadFromRegistry();
   watermarks = ReadWatermarkItems(watermark_files.list_file);
   ApplyCheckStates(watermarks, watermark_files.checks_file);
+}
+
+postprocess::PipelineSources OutputSettings::Sources(settings::ApplicationSettings& settings,
+                                                     std::vector<postprocess::HeadingRecord> headings) {
+  return {&settings.app, &settings.merge, &settings.security, &page_number, &properties, &security,
+          std::move(headings)};
 }
 
 }  // namespace veltrane::app

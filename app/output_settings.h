@@ -6,11 +6,19 @@
 //
 //   OutputSettings output;
 //   output.Load();
-//   if (output.properties.Title.empty()) ...
+//   auto sources = output.Sources(*settings::CurrentSettings(), headings);
 
 #include <vector>
 
 #include "app/output_settings_watermarks.h"
+#include "postprocess/page_number.h"
+#include "postprocess/pipeline_steps.h"
+#include "postprocess/properties.h"
+#include "postprocess/security.h"
+
+namespace veltrane::settings {
+class ApplicationSettings;
+}
 
 namespace veltrane::app {
 
@@ -28,9 +36,18 @@ BookmarkGroup LoadBookmarkGroup();
 
 class OutputSettings {
  public:
-  // Prepares the application-data folder and loads the groups and the watermark list.
+  // Prepares the application-data folder, then loads the properties, security, bookmark and
+  // page-number groups and the watermark list with its check states.
   void Load();
 
+  // What the pipeline reads for one document: these appliers, the settings objects and the
+  // headings collected while printing it.
+  postprocess::PipelineSources Sources(settings::ApplicationSettings& settings,
+                                       std::vector<postprocess::HeadingRecord> headings);
+
+  postprocess::TPageNumber page_number;
+  postprocess::TPDFProperties properties;
+  postprocess::TPDFSecurity security;
   BookmarkGroup bookmark_group;
   WatermarkFiles watermark_files;
   std::vector<WatermarkItem> watermarks;  // in list order

@@ -1,0 +1,49 @@
+#pragma once
+// The command-line conversion on the real word processor, virtual printer and pipeline.
+//
+//   settings::ApplicationSettings settings;
+//   return RunCommandLineConversion(argv[1], argv[2], settings);   // the process's exit code
+
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/output_settings.h"
+
+namespace veltrane::settings {
+class ApplicationSettings;
+}
+
+namespace veltrane::app {
+
+class ProgramConversionServices : public ConversionServices {
+ public:
+  explicit ProgramConversionServices(settings::ApplicationSettings& settings) : settings_(settings) {}
+
+  bool GhostscriptFound() override;
+  void PrepareHandOffFolder() override;
+  void SetOutputFolder(const std::filesystem::path& folder) override;
+  bool OpenDocument(const std::filesystem::path& input, bool plain_text) override;
+  void FreeWordProcessor() override;
+  void RememberDefaultPrinter() override;
+  void RestoreDefaultPrinter() override;
+  void SetOutputName(const std::string& base_name) override;
+  void PrintDocument() override;
+  std::string ReadPrinterResult() override;
+  void CopyPrinterResult(const std::filesystem::path& output) override;
+  void PostProcess(const std::filesystem::path& output) override;
+  int TimeoutSeconds() override;
+  void Log(const std::string& line) override;
+  void Sleep(std::chrono::milliseconds duration) override;
+
+ private:
+  settings::ApplicationSettings& settings_;
+  std::optional<OutputSettings> output_;  // loaded on first need
+};
+
+// Runs `veltrane IN OUT` and returns the exit code. Every code but 8 also gets a line on standard
+// error; an unexpected failure gives exit_code::kUnexpectedFailure with its message there.
+int RunCommandLineConversion(const std::string& input, const std::string& output,
+                             settings::ApplicationSettings& settings);
+
+}  // namespace veltrane::app

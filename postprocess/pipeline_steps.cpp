@@ -1,0 +1,73 @@
+#include "postprocess/pipeline_steps.h"
+
+#include "pdf/content/engine.h"
+#include "postprocess/nup.h"
+#include "postprocess/page_number.h"
+#include "postprocess/properties.h"
+#include "postprocess/security.h"
+#include "postprocess/viewer_settings.h"
+#include "settings/app_settings.h"
+#include "settings/merge_setting.h"
+#include "settings/security_set.h"
+
+namespace veltrane::postprocess {
+
+EngineSteps::EngineSteps(const PipelineSources& sources) : sources_(sources) {}
+EngineSteps::~EngineSteps() = default;
+
+bool EngineSteps::Open(const std::filesystem::path& pdf) {
+  engine_ = std::make_unique<pdf::TPDFEngine>();
+  if (engine_->LoadFromFile(pdf.string()) != 1) return false;
+  engine_->SetPassword("");
+  return !engine_->Encrypted() || engine_->Unencrypt() == 1;
+}
+
+void EngineSteps::LayOutSheets() {
+  if (!sources_.app) return;
+  const settings::TAPPSettings& a = *sources_.app;
+  LayoutPages(*engine_, NupSettings{a.PLayoutPageNum, a.PLayoutPageOrder == 0, a.PGutterSizeX, a.PGutterSizeY,
+                                    a.PMarginLeft, a.PMarginTop, a.PMarginRight, a.PMarginBottom});
+}
+
+void EngineSteps::NumberPages() {
+  if (!sources_.page_number) return;
+  const int origin = engine_->GetOrigin();
+  sources_.page_number->Stamp(*engine_);
+  // The stamper leaves the engine in inches from the top-left corner; the later steps expect
+  // points and the previous origin (a bookmark's top would otherwise name the page's bottom).
+  engine_->SetMeasurementUnits(0);
+  engine_->SetOrigin(origin);
+}
+
+void EngineSteps::WriteProperties() {
+  if (sources_.properties) ApplyDocumentProperties(*engine_, *sources_.properties);
+}
+
+void EngineSteps::ApplyViewerSettings() {
+  if (!sources_.merge) return;
+  settings::TMergeSetting& m = *sources_.merge;
+  ViewerOptions options{m.olHidetoolbar,  m.olHidemenubar, m.olHideWindowUI, m.olFitWindowToPage,
+                        m.olCenterWindow, m.olFullScreen,  m.olPageMode,     m.olOpenPage,
+                        m.olOpenZoom,     m.olOpenZoomValue};
+  postprocess::ApplyViewerSettings(*engine_, options);
+  m.olOpenZoomValue = options.olOpenZoomValue;
+}
+
+void EngineSteps::ApplyWatermarks(const std::filesystem::path& output) {
+  if (!sources_.merge || !sources_.merge->ifWatermark) return;
+  // The checked watermarks of the list, in list order, join here with the watermark drawers.
+}
+
+void EngineSteps::BuildBookmarks() {
+  if (sources_.security_set && sources_.security_set->hBookmarkEanbled)
+    ReplaceBookmarksWithHeadings(*engine_, sources_.headings);
+}
+
+void EngineSteps::ApplySecurity() {
+  // Whether the encryption succeeded does not stop the save.
+  if (sources_.security) sources_.security->Apply(*engine_);
+}
+
+bool EngineSteps::Save(const std::filesystem::path& to) { return engine_->SaveToFile(to.string()) == 1; }
+
+}  // namespace veltrane::postprocess

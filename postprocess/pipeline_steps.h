@@ -1,0 +1,62 @@
+#pragma once
+// The post-processing steps on a TPDFEngine, with the settings they read.
+//
+//   PipelineSources sources{&settings.app, &settings.merge, &settings.security,
+//                           &output.page_number, &output.properties, &output.security, headings};
+//   EngineSteps steps(sources);
+//   RunPipeline(PipelineOrder::Batch, pdf, steps, log);
+
+#include <memory>
+#include <vector>
+
+#include "postprocess/outline_tree.h"
+#include "postprocess/pipeline.h"
+
+namespace veltrane::pdf {
+class TPDFEngine;
+}
+namespace veltrane::settings {
+class TAPPSettings;
+class TMergeSetting;
+class TSecuritySet;
+}  // namespace veltrane::settings
+
+namespace veltrane::postprocess {
+
+class TPageNumber;
+class TPDFProperties;
+class TPDFSecurity;
+
+// What the steps read. The objects belong to the settings and the output settings; the
+// pipeline owns none of them. Null appliers leave their step out.
+struct PipelineSources {
+  const settings::TAPPSettings* app = nullptr;        // several pages per sheet
+  settings::TMergeSetting* merge = nullptr;           // viewer options, ifWatermark; gets olOpenZoomValue
+  const settings::TSecuritySet* security_set = nullptr;  // hBookmarkEanbled
+  const TPageNumber* page_number = nullptr;
+  const TPDFProperties* properties = nullptr;
+  TPDFSecurity* security = nullptr;
+  std::vector<HeadingRecord> headings;  // collected while printing, in document order
+};
+
+class EngineSteps : public PipelineSteps {
+ public:
+  explicit EngineSteps(const PipelineSources& sources);
+  ~EngineSteps() override;
+
+  bool Open(const std::filesystem::path& pdf) override;
+  void LayOutSheets() override;
+  void NumberPages() override;
+  void WriteProperties() override;
+  void ApplyViewerSettings() override;
+  void ApplyWatermarks(const std::filesystem::path& output) override;
+  void BuildBookmarks() override;
+  void ApplySecurity() override;
+  bool Save(const std::filesystem::path& to) override;
+
+ private:
+  const PipelineSources& sources_;
+  std::unique_ptr<pdf::TPDFEngine> engine_;
+};
+
+}  // namespace veltrane::postprocess

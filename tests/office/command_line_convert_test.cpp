@@ -1,0 +1,194 @@
+// `veltrane IN OUT` end to end: the real word processor, the real virtual printer and converter,
+// and the PDF judged by qpdf and poppler. Each test has its own VELTRANE_HOME.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "settings/text_codec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = VELTRANE_BIN_DIR;
+const fs::path kDemo = fs::path(VELTRANE_SOURCE_DIR) / "demo";
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs a shell command line; stdout and stderr together.
+Result Shell(const std::string& command) {
+  Result r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool ToolsPresent() {
+  for (const char* tool : {"soffice", "gs", "qpdf", "pdfinfo", "pdftotext", "pdftohtml"})
+    if (Shell(std::string("command -v ") + tool).code != 0) return false;
+  return fs::exists(kBin / "veltrane") && fs::exists(kBin / "printerconfig");
+}
+
+class CommandLineConvert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolsPresent()) GTEST_SKIP() << "needs LibreOffice, Ghostscript, qpdf, poppler and the built programs";
+    home_ = fs::temp_directory_path() / ("veltrane_office_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "out");
+    setenv("VELTRANE_HOME", home_.c_str(), 1);
+    ASSERT_EQ(Shell(Quote((kBin / "printerconfig").string()) + " install").code, 0);
+  }
+  void TearDown() override {
+    if (!home_.empty()) fs::remove_all(home_);
+    unsetenv("VELTRANE_HOME");
+  }
+
+  static void SetValues(const std::string& key, const std::vector<std::pair<std::string, uint32_t>>& dwords,
+                        const std::vector<std::pair<std::string, std::string>>& strings = {}) {
+    veltrane::platform::Registry reg(veltrane::platform::Hive::CurrentUser);
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    for (const auto& [name, value] : dwords) reg.WriteDWord(name, value);
+    for (const auto& [name, value] : strings) reg.WriteString(name, value);
+  }
+  int Convert(const fs::path& in, const fs::path& out) {
+    const Result r = Shell(Quote((kBin / "veltrane").string()) + " " + Quote(in.string()) + " " + Quote(out.string()));
+    last_output_ = r.out;
+    return r.code;
+  }
+  std::string Tool(const std::string& command_line) { return Shell(command_line).out; }
+
+  fs::path home_;
+  std::string last_output_;
+};
+
+constexpr const char* kSetting = "Software\\tarnwick-works\\Quillet\\Setting";
+constexpr const char* kProperties = "Software\\tarnwick3d\\Quillet\\Properties";
+constexpr const char* kSecurity = "Software\\tarnwick3d\\Quillet\\Security";
+
+TEST_F(CommandLineConvert, HeadingsBecomeBookmarksAndPropertiesReplaceThePrintersOwn) {
+  SetValues(kSetting, {{"hBookmarkEanbled", 1}, {"hBookmarkLevel", 3}});
+  SetValues(kProperties, {}, {{"Title", "Quarterly report"}, {"Subject", "Operations"},
+                              {"Author", "Office staff"}, {"Keywords", "archive, forms"}});
+  const fs::path out = home_ / "out" / "report.pdf";
+  ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
+
+  EXPECT_EQ(Shell("qpdf --check " + Quote(out.string())).code, 0);
+  EXPECT_NE(Tool("pdftotext " + Quote(out.string()) + " -").find("steering group"), std::string::npos);
+
+  const std::string info = Tool("pdfinfo " + Quote(out.string()));
+  EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
+  for (const char* line : {"Title:           Quarterly report", "Subject:         Operations",
+                           "Author:          Office staff", "Keywords:        archive, forms",
+                           "Creator:         Veltrane\n", "Producer:        Veltrane "})
+    EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+
+  // Poppler's outline, with nesting and target pages.
+  const std::string xml = Tool("pdftohtml -xml -i -q -stdout " + Quote(out.string()));
+  const auto outline = xml.substr(xml.find("<outline>"));
+  const std::string expected =
+      "<outline>\n<item page=\"1\">Overview</item>\n<outline>\n<item page=\"1\">Purpose</item>\n"
+      "<outline>\n<item page=\"1\">Audience</item>\n</outline>\n</outline>\n"
+      "<item page=\"2\">Operations</item>\n";
+  EXPECT_EQ(outline.substr(0, expected.size()), expected) << outline;
+  for (const char* item : {"<item page=\"2\">Equipment</item>", "<item page=\"3\">Budget</item>",
+                           "<item page=\"4\">Risks</item>", "<item page=\"5\">Milestones</item>",
+                           "<item page=\"6\">Appendix</item>"})
+    EXPECT_NE(outline.find(item), std::string::npos) << item;
+}
+
+TEST_F(CommandLineConvert, EmptyPropertiesClearTheDocumentsOwnTitle) {
+  SetValues(kProperties, {}, {{"Title", ""}, {"Subject", ""}, {"Author", ""}, {"Keywords", ""}});
+  const fs::path out = home_ / "out" / "report.pdf";
+  ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
+  const std::string info = Tool("pdfinfo " + Quote(out.string()));
+  EXPECT_EQ(info.find("Quarterly Operations Report"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         Veltrane"), std::string::npos) << info;
+}
+
+TEST_F(CommandLineConvert, SecurityGroupEncryptsWithTheAskedPermissions) {
+  using veltrane::settings::EncodeText;
+  SetValues(kSecurity, {{"Security", 1}, {"OpenDocument", 1}}, {{"OpenPassword", EncodeText("open sesame")}});
+  SetValues(kSecurity, {{"Permission", 1}}, {{"PermissionPassword", EncodeText("owner only")}});
+  SetValues(kSecurity, {{"PrintAllow", 0}, {"ChangesAllow", 0}, {"CopyContent", 0}});
+  const fs::path out = home_ / "out" / "memo.pdf";
+  ASSERT_EQ(Convert(kDemo / "memo.rtf", out), 8) << last_output_;
+
+  EXPECT_NE(Shell("qpdf --check " + Quote(out.string())).code, 0);  // no password: refused
+  const std::string enc = Tool("qpdf --show-encryption --password='open sesame' " + Quote(out.string()));
+  for (const char* line : {"print low resolution: not allowed", "print high resolution: not allowed",
+                           "extract for any purpose: not allowed", "modify other: not allowed"})
+    EXPECT_NE(enc.find(line), std::string::npos) << line << "\n" << enc;
+  EXPECT_NE(Tool("pdftotext -upw 'open sesame' " + Quote(out.string()) + " -").find("archive"), std::string::npos);
+}
+
+TEST_F(CommandLineConvert, RefusedArgumentsAndUnreadableDocuments) {
+  std::ofstream(home_ / "drawing.odt") << "not a document we take";
+  std::ofstream(home_ / "garbage.docx", std::ios::binary) << "PK\x03\x04 truncated";
+  struct Case {
+    fs::path in, out;
+    int code;
+  };
+  const Case cases[] = {
+      {home_ / "missing.docx", home_ / "out" / "a.txt", 2},
+      {kDemo / "memo.rtf", home_ / "nowhere" / "a.pdf", 3},
+      {home_ / "drawing.odt", home_ / "out" / "a.pdf", 5},
+      {home_ / "garbage.docx", home_ / "out" / "a.pdf", 5},
+      {kDemo / "memo.rtf", home_ / "out" / "a.txt", 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Convert(c.in, c.out), c.code) << c.in << " -> " << c.out << "\n" << last_output_;
+    EXPECT_FALSE(fs::exists(c.out)) << c.out;
+  }
+}
+
+// Puts a stand-in converter behind "KORA WRITER": the word processor still prints for real.
+void ReplaceConverter(const fs::path& home, const std::string& script_body) {
+  const fs::path script = home / "converter.sh";
+  std::ofstream(script) << "#!/bin/sh\n" << script_body << "\n";
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path table = home / "state" / "printers";
+  std::ifstream in(table);
+  std::string line, text;
+  while (std::getline(in, line)) text += line.substr(0, line.rfind('\t') + 1) + script.string() + "\n";
+  in.close();
+  std::ofstream(table) << text;
+}
+
+TEST_F(CommandLineConvert, PrinterThatNeverAnswersOrFailsEndsWithoutOutput) {
+  SetValues(kSetting, {{"hTimeout", 1}});
+  const fs::path out = home_ / "out" / "memo.pdf";
+  ReplaceConverter(home_, "sleep 30");
+  EXPECT_EQ(Convert(kDemo / "memo.rtf", out), 4) << last_output_;
+  EXPECT_FALSE(fs::exists(out));
+
+  ReplaceConverter(home_, "printf '1\\r\\n' > \"$VELTRANE_HOME/drive_c/\\$KORA/tmp/ProcessResult.dat\"");
+  SetValues(kSetting, {{"hTimeout", 60}});
+  EXPECT_EQ(Convert(kDemo / "memo.rtf", out), 9) << last_output_;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
