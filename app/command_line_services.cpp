@@ -99,11 +99,12 @@ const char* Explanation(int code) {
 
 }  // namespace
 
-int RunCommandLineConversion(const std::string& input, const std::string& output,
-                             settings::ApplicationSettings& settings) {
+int RunCommandLineConversion(const std::string& input, const std::string& output) {
   int code;
   try {
-    ProgramConversionServices services(settings);
+    settings::ApplicationSettings* settings = settings::CurrentSettings();
+    if (!settings) throw std::logic_error("the settings are not loaded");
+    ProgramConversionServices services(*settings);
     code = ConvertCommandLine(input, output, services);
     // The word processor kept for a next document is not needed: the process ends now.
     convert::ShutDownOffice();

@@ -1,8 +1,8 @@
 #pragma once
 // The command-line conversion on the real word processor, virtual printer and pipeline.
 //
-//   settings::ApplicationSettings settings;
-//   return RunCommandLineConversion(argv[1], argv[2], settings);   // the process's exit code
+//   settings::ApplicationSettings settings;                          // the program's instance
+//   return RunCommandLineConversion(argv[1], argv[2]);               // the process's exit code
 
 #include <optional>
 #include <string>
@@ -41,9 +41,9 @@ class ProgramConversionServices : public ConversionServices {
   std::optional<OutputSettings> output_;  // loaded on first need
 };
 
-// Runs `veltrane IN OUT` and returns the exit code. Every code but 8 also gets a line on standard
-// error; an unexpected failure gives exit_code::kUnexpectedFailure with its message there.
-int RunCommandLineConversion(const std::string& input, const std::string& output,
-                             settings::ApplicationSettings& settings);
+// Runs `veltrane IN OUT` with the program's settings instance and returns the exit code. Every
+// code but 8 also gets a line on standard error; an unexpected failure gives
+// exit_code::kUnexpectedFailure with its message there.
+int RunCommandLineConversion(const std::string& input, const std::string& output);
 
 }  // namespace veltrane::app

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_services.h"
 #include "app/startup.h"
 
 #ifdef VELTRANE_WITH_UI
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::app::StartupHooks hooks;
+  hooks.convert_command_line = veltrane::app::RunCommandLineConversion;
 #ifdef VELTRANE_WITH_UI
   if (CanShowWindows()) {
     hooks.show_message = [&argc, argv](const std::string& text, const std::string& caption) {
