@@ -44,13 +44,7 @@ void EngineSteps::WriteProperties() {
 }
 
 void EngineSteps::ApplyViewerSettings() {
-  if (!sources_.merge) return;
-  settings::TMergeSetting& m = *sources_.merge;
-  ViewerOptions options{m.olHidetoolbar,  m.olHidemenubar, m.olHideWindowUI, m.olFitWindowToPage,
-                        m.olCenterWindow, m.olFullScreen,  m.olPageMode,     m.olOpenPage,
-                        m.olOpenZoom,     m.olOpenZoomValue};
-  postprocess::ApplyViewerSettings(*engine_, options);
-  m.olOpenZoomValue = options.olOpenZoomValue;
+  if (sources_.merge) postprocess::ApplyViewerSettings(*engine_, *sources_.merge);
 }
 
 void EngineSteps::ApplyWatermarks(const std::filesystem::path& output) {
