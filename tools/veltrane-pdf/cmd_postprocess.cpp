@@ -1,0 +1,89 @@
+// veltrane-pdf postprocess IN [OUT]: applies the current output settings to a PDF you already
+// have, as the batch run does to a printed one (several pages per sheet, page numbers, document
+// properties, viewer settings, watermarks, security). Without OUT the file is processed in place.
+// A PDF has no collected headings, so its own bookmarks are kept.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/output_settings.h"
+#include "command_registry.h"
+#include "postprocess/pipeline.h"
+#include "postprocess/pipeline_steps.h"
+#include "settings/application_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the input beside the output, renamed over it only when processing succeeded.
+class WorkCopy {
+ public:
+  WorkCopy(const fs::path& in, const fs::path& out) : path_(out.parent_path() / ("." + out.filename().string() + ".postprocess-" + std::to_string(getpid()))) {
+    std::error_code ec;
+    fs::copy_file(in, path_, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      fs::remove(path_, ec);
+      throw std::runtime_error("cannot copy it beside " + out.string());
+    }
+  }
+  ~WorkCopy() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  void MoveTo(const fs::path& out) {
+    fs::rename(path_, out);
+    path_.clear();
+  }
+
+ private:
+  fs::path path_;
+};
+
+int RunPostprocess(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2 || args[0] == "--help") {
+    std::cerr << "usage: veltrane-pdf postprocess IN [OUT]\n";
+    return !args.empty() && args[0] == "--help" ? 0 : 2;
+  }
+  const fs::path in = args[0];
+  const fs::path out = args.size() == 2 ? fs::path(args[1]) : in;
+  std::error_code ec;
+  if (!fs::is_regular_file(in, ec)) {
+    std::cerr << "veltrane-pdf postprocess: " << in.string() << ": no such file\n";
+    return 1;
+  }
+  try {
+    veltrane::settings::ApplicationSettings settings;
+    veltrane::app::OutputSettings output;
+    output.Load();
+    auto sources = output.Sources(settings, {});
+    sources.security_set = nullptr;  // no headings: leave the document's own bookmarks alone
+    veltrane::postprocess::EngineSteps steps(sources);
+
+    WorkCopy work(in, fs::absolute(out));
+    const auto result = veltrane::postprocess::RunPipeline(veltrane::postprocess::PipelineOrder::Batch, work.path(),
+                                                           steps, [](const std::string&) {});
+    if (result != veltrane::postprocess::PipelineResult::Saved) {
+      std::cerr << "veltrane-pdf postprocess: " << in.string()
+                << (result == veltrane::postprocess::PipelineResult::NotOpened
+                        ? ": cannot read it as a PDF file (or it needs a password)\n"
+                        : ": cannot write the processed file\n");
+      return 1;
+    }
+    work.MoveTo(fs::absolute(out));
+  } catch (const std::exception& e) {
+    std::cerr << "veltrane-pdf postprocess: " << in.string() << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+VELTRANE_PDF_COMMAND(postprocess, "postprocess IN [OUT]",
+                     "apply the current output settings to a PDF, as a batch run does", RunPostprocess);
