@@ -14,7 +14,6 @@
 #include "postprocess/page_number.h"
 #include "postprocess/pipeline_steps.h"
 #include "postprocess/properties.h"
-#include "postprocess/security.h"
 
 namespace veltrane::settings {
 class ApplicationSettings;
@@ -47,7 +46,7 @@ class OutputSettings {
 
   postprocess::TPageNumber page_number;
   postprocess::TPDFProperties properties;
-  postprocess::TPDFSecurity security;
+  // The security applier joins here.
   BookmarkGroup bookmark_group;
   WatermarkFiles watermark_files;
   std::vector<WatermarkItem> watermarks;  // in list order

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "settings/text_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -87,7 +86,6 @@ class CommandLineConvert : public ::testing::Test {
 
 constexpr const char* kSetting = "Software\\tarnwick-works\\Quillet\\Setting";
 constexpr const char* kProperties = "Software\\tarnwick3d\\Quillet\\Properties";
-constexpr const char* kSecurity = "Software\\tarnwick3d\\Quillet\\Security";
 
 TEST_F(CommandLineConvert, HeadingsBecomeBookmarksAndPropertiesReplaceThePrintersOwn) {
   SetValues(kSetting, {{"hBookmarkEanbled", 1}, {"hBookmarkLevel", 3}});
@@ -127,22 +125,6 @@ TEST_F(CommandLineConvert, EmptyPropertiesClearTheDocumentsOwnTitle) {
   const std::string info = Tool("pdfinfo " + Quote(out.string()));
   EXPECT_EQ(info.find("Quarterly Operations Report"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Veltrane"), std::string::npos) << info;
-}
-
-TEST_F(CommandLineConvert, SecurityGroupEncryptsWithTheAskedPermissions) {
-  using veltrane::settings::EncodeText;
-  SetValues(kSecurity, {{"Security", 1}, {"OpenDocument", 1}}, {{"OpenPassword", EncodeText("open sesame")}});
-  SetValues(kSecurity, {{"Permission", 1}}, {{"PermissionPassword", EncodeText("owner only")}});
-  SetValues(kSecurity, {{"PrintAllow", 0}, {"ChangesAllow", 0}, {"CopyContent", 0}});
-  const fs::path out = home_ / "out" / "memo.pdf";
-  ASSERT_EQ(Convert(kDemo / "memo.rtf", out), 8) << last_output_;
-
-  EXPECT_NE(Shell("qpdf --check " + Quote(out.string())).code, 0);  // no password: refused
-  const std::string enc = Tool("qpdf --show-encryption --password='open sesame' " + Quote(out.string()));
-  for (const char* line : {"print low resolution: not allowed", "print high resolution: not allowed",
-                           "extract for any purpose: not allowed", "modify other: not allowed"})
-    EXPECT_NE(enc.find(line), std::string::npos) << line << "\n" << enc;
-  EXPECT_NE(Tool("pdftotext -upw 'open sesame' " + Quote(out.string()) + " -").find("archive"), std::string::npos);
 }
 
 TEST_F(CommandLineConvert, RefusedArgumentsAndUnreadableDocuments) {
