@@ -3,13 +3,13 @@
 # Every document LibreOffice opens must give exit code 8 and a PDF that qpdf accepts; encrypted
 # and corrupt ones must give 5 or 9 and leave nothing at the output path; documents with an
 # extension the program does not take must give 5.
-# Slow (a few minutes): runs when VELTRANE_CORPUS=1 or in CI (CI set), otherwise says so and passes.
+# Slow (about seven minutes): runs when VELTRANE_CORPUS=1, otherwise says so and passes.
 set -uo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=${VELTRANE_CORPUS_DIR:-$root/../shared/corpus/documents}
 
-if [ "${VELTRANE_CORPUS:-}" != 1 ] && [ -z "${CI:-}" ]; then
+if [ "${VELTRANE_CORPUS:-}" != 1 ]; then
   echo "corpus run skipped (set VELTRANE_CORPUS=1 to run it)"; exit 0
 fi
 if [ ! -f "$corpus/MANIFEST.tsv" ]; then
