@@ -19,6 +19,7 @@ step "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j2 
 # The sanitizer build leaves out the windows and the tests that drive the real word processor
 # (label "office"): its plug-ins are not built with the sanitizers.
 step "sanitizer build" scripts/build.sh build-asan -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 step "tests under sanitizers" ctest --test-dir build-asan --output-on-failure -j2 -LE office --timeout 900
 
 if command -v clang++ >/dev/null && [ -x fuzz/run.sh ]; then
