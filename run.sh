@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh build
+# The virtual printer must exist before anything is printed to it.
+build/bin/printerconfig install
 mkdir -p demo/out
 status=0
 for doc in demo/*.*; do

@@ -100,14 +100,23 @@ const char* Explanation(int code) {
 }  // namespace
 
 int RunCommandLineConversion(const std::string& input, const std::string& output) {
+  // The word processor kept for a next document is not needed: the process ends now. It is quit
+  // on every way out, also after a failure, because quitting it later from a static destructor
+  // (after the bridge's own teardown) crashes the process.
+  struct OfficeShutdown {
+    ~OfficeShutdown() {
+      try {
+        convert::ShutDownOffice();
+      } catch (...) {
+      }
+    }
+  } office_shutdown;
   int code;
   try {
     settings::ApplicationSettings* settings = settings::CurrentSettings();
     if (!settings) throw std::logic_error("the settings are not loaded");
     ProgramConversionServices services(*settings);
     code = ConvertCommandLine(input, output, services);
-    // The word processor kept for a next document is not needed: the process ends now.
-    convert::ShutDownOffice();
   } catch (const std::exception& e) {
     std::cerr << "veltrane: " << input << ": " << e.what() << "\n";
     return exit_code::kUnexpectedFailure;
