@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "pdf/content/painter_number.h"
+#include "pdf/core/object.h"
 
 namespace veltrane::pdf {
 
@@ -318,21 +319,7 @@ double TPDFPainter::TextHeight() const {
 }
 
 void TPDFPainter::AppendLiteral(std::string& out, std::string_view bytes) {
-  out += '(';
-  for (char c : bytes) {
-    switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '(': out += "\\("; break;
-      case ')': out += "\\)"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  out += ')';
+  AppendLiteralString(out, bytes);
 }
 
 void TPDFPainter::SingleLineText(double x, double y, std::string_view codes) {

@@ -184,9 +184,13 @@ void TPDFString::AppendPDF(std::string& out) const {
     out += '>';
     return;
   }
-  out.reserve(out.size() + Value.size() + 2);
+  AppendLiteralString(out, Value);
+}
+
+void AppendLiteralString(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size() + 2);
   out += '(';
-  for (char c : Value) {
+  for (char c : bytes) {
     switch (c) {
       case '\b': out += "\\b"; break;
       case '\t': out += "\\t"; break;

@@ -216,6 +216,8 @@ class TPDFStream final : public TPDFObject {
 // Number text used by the object writer: cut (not rounded) to `precision` decimals,
 // trailing zeros dropped, locale-independent. 612 -> "612", 1.23456 -> "1.2345", 1e20 -> "0".
 void AppendNumber(std::string& out, double value, int precision);
+// A literal string "(...)" with the escapes readers need: \b \t \n \f \r \( \) \\.
+void AppendLiteralString(std::string& out, std::string_view bytes);
 // Number reading of the file layer: digits, one '.', a leading '-'; anything else reads 0.
 double ReadNumberText(std::string_view text);
 
