@@ -24,7 +24,7 @@ BookmarkGroup LoadBookmarkGroup() {
 void OutputSettings::Load() {
   watermark_files = PrepareWatermarkFiles(platform::AppDataFolder(), platform::ProgramFolder());
   properties.LoadFromRegistry();
-  // Security group: loaded by the security applier, which joins here.
+  security.LoadFromRegistry();
   bookmark_group = LoadBookmarkGroup();
   page_number.LoadFromRegistry();
   watermarks = ReadWatermarkItems(watermark_files.list_file);
@@ -33,7 +33,7 @@ void OutputSettings::Load() {
 
 postprocess::PipelineSources OutputSettings::Sources(settings::ApplicationSettings& settings,
                                                      std::vector<postprocess::HeadingRecord> headings) {
-  return {&settings.app, &settings.merge, &settings.security, &page_number, &properties, nullptr,
+  return {&settings.app, &settings.merge, &settings.security, &page_number, &properties, &security,
           std::move(headings)};
 }
 

@@ -14,6 +14,7 @@
 #include "postprocess/page_number.h"
 #include "postprocess/pipeline_steps.h"
 #include "postprocess/properties.h"
+#include "postprocess/security.h"
 
 namespace veltrane::settings {
 class ApplicationSettings;
@@ -46,7 +47,7 @@ class OutputSettings {
 
   postprocess::TPageNumber page_number;
   postprocess::TPDFProperties properties;
-  // The security applier joins here.
+  postprocess::TPDFSecurity security;
   BookmarkGroup bookmark_group;
   WatermarkFiles watermark_files;
   std::vector<WatermarkItem> watermarks;  // in list order

@@ -1,8 +1,10 @@
 #include "postprocess/pipeline_steps.h"
 
 #include "pdf/content/engine.h"
+#include "postprocess/nup.h"
 #include "postprocess/page_number.h"
 #include "postprocess/properties.h"
+#include "postprocess/security.h"
 #include "postprocess/viewer_settings.h"
 #include "settings/app_settings.h"
 #include "settings/merge_setting.h"
@@ -16,19 +18,24 @@ EngineSteps::~EngineSteps() = default;
 bool EngineSteps::Open(const std::filesystem::path& pdf) {
   engine_ = std::make_unique<pdf::TPDFEngine>();
   if (engine_->LoadFromFile(pdf.string()) != 1) return false;
-  // Encrypted files: the empty password and the decryption join here with the engine's
-  // encryption methods.
-  return true;
+  // A printed PDF carries no password; one that opens with the empty password is decrypted so
+  // the later steps (and the security step) see plain objects.
+  engine_->SetPassword("");
+  return !engine_->Encrypted() || engine_->Unencrypt() == 1;
 }
 
 void EngineSteps::LayOutSheets() {
-  // Several pages per sheet (PLayoutPageNum of the app settings) join here with the layout step.
+  if (!sources_.app) return;
+  const settings::TAPPSettings& a = *sources_.app;
+  LayoutPages(*engine_, NupSettings{a.PLayoutPageNum, a.PLayoutPageOrder == 0, a.PGutterSizeX,
+                                    a.PGutterSizeY, a.PMarginLeft, a.PMarginTop, a.PMarginRight,
+                                    a.PMarginBottom});
 }
 
 void EngineSteps::NumberPages() {
   if (!sources_.page_number) return;
   const int origin = engine_->GetOrigin();
-  // The stamp itself (sources_.page_number->Stamp) joins here with the page-number drawing.
+  sources_.page_number->Stamp(*engine_);
   // The stamper leaves the engine in inches from the top-left corner; the later steps expect
   // points and the previous origin (a bookmark's top would otherwise name the page's bottom).
   engine_->SetMeasurementUnits(0);
@@ -54,7 +61,8 @@ void EngineSteps::BuildBookmarks() {
 }
 
 void EngineSteps::ApplySecurity() {
-  // Encryption with the security applier (its result does not stop the save) joins here.
+  // Encryption failing still saves the processed document, unencrypted.
+  if (sources_.security) sources_.security->Apply(*engine_);
 }
 
 bool EngineSteps::Save(const std::filesystem::path& to) { return engine_->SaveToFile(to.string()) == 1; }

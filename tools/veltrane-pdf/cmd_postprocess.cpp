@@ -1,6 +1,5 @@
 // veltrane-pdf postprocess IN [OUT]: applies the current output settings to a PDF you already
-// have, as the batch run does to a printed one (so far document properties and viewer settings;
-// the other steps join as the pipeline calls them). Without OUT the file is processed in place.
+// have, as the batch run does to a printed one. Without OUT the file is processed in place.
 // A PDF has no collected headings, so its own bookmarks are kept.
 #include <unistd.h>
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "postprocess/page_number.h"
+#include "postprocess/security.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,38 @@ TEST_F(CommandLineConvert, EmptyPropertiesClearTheDocumentsOwnTitle) {
   const std::string info = Tool("pdfinfo " + Quote(out.string()));
   EXPECT_EQ(info.find("Quarterly Operations Report"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Veltrane"), std::string::npos) << info;
+}
+
+TEST_F(CommandLineConvert, PageNumbersAndSecurityFromTheirGroupsReachThePdf) {
+  veltrane::postprocess::TPageNumber numbers;
+  numbers.Enabled = true;
+  numbers.Prefix = "Sheet ";
+  numbers.Offset = 11;
+  ASSERT_TRUE(numbers.SaveToRegistry());
+  veltrane::postprocess::TPDFSecurity security;
+  security.SecurityOn = true;
+  security.OpenPasswordOn = true;
+  security.OpenPassword = "open sesame";
+  security.PermissionsOn = true;
+  security.PermissionsPassword = "keeper";
+  security.PrintAllow = 0;
+  ASSERT_TRUE(security.SaveToRegistry());
+
+  const fs::path out = home_ / "out" / "report.pdf";
+  ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
+  const std::string file = Quote(out.string());
+  EXPECT_NE(Shell("pdfinfo " + file).code, 0) << "opens without the password";
+  EXPECT_EQ(Shell("qpdf --check --password='open sesame' " + file).code, 0);
+
+  const std::string encryption = Tool("qpdf --show-encryption --password='open sesame' " + file);
+  for (const char* line : {"print low resolution: not allowed", "print high resolution: not allowed"})
+    EXPECT_NE(encryption.find(line), std::string::npos) << line << "\n" << encryption;
+
+  // Numbering starts at the offset on the first page and the document text stays.
+  const std::string text = Tool("pdftotext -upw 'open sesame' " + file + " -");
+  for (const char* number : {"Sheet 11", "Sheet 16"})
+    EXPECT_NE(text.find(number), std::string::npos) << number;
+  EXPECT_NE(text.find("steering group"), std::string::npos);
 }
 
 TEST_F(CommandLineConvert, RefusedArgumentsAndUnreadableDocuments) {
