@@ -19,6 +19,9 @@ std::string Utf16ToWin1252(std::u16string_view text);
 // cannot take become U+FFFD. An unknown code page is read as Windows-1252.
 std::string CodePageToUtf8(std::string_view text, const std::string& code_page);
 
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
 // True when every byte sequence of the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/code_page.h"
+
 namespace veltrane::platform::detail {
 
 namespace {
@@ -152,23 +154,6 @@ bool ParseHexList(const std::string& s, std::string& out) {
   return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // hex(1): a string in UTF-16LE with its terminating zero, as editors export it.
 bool Utf16LeToUtf8(const std::string& bytes, std::string& out) {

@@ -7,23 +7,6 @@
 namespace veltrane::pdf {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Inverse of the PDFDocEncoding bytes 80..AD that differ from Windows-1252, as Unicode.
 constexpr std::array<char16_t, 0x2E> kPdfDocHigh = {
@@ -70,9 +53,9 @@ std::string PDFTextToUtf8(std::string_view bytes) {
   std::string out;
   for (char ch : bytes) {
     const unsigned char b = static_cast<unsigned char>(ch);
-    if (b >= 0x80 && b <= 0xAD) AppendUtf8(out, kPdfDocHigh[b - 0x80]);
-    else if (b >= 0x18 && b <= 0x1F) AppendUtf8(out, kPdfDocAccents[b - 0x18]);
-    else AppendUtf8(out, b);
+    if (b >= 0x80 && b <= 0xAD) platform::AppendUtf8(out, kPdfDocHigh[b - 0x80]);
+    else if (b >= 0x18 && b <= 0x1F) platform::AppendUtf8(out, kPdfDocAccents[b - 0x18]);
+    else platform::AppendUtf8(out, b);
   }
   return out;
 }

@@ -33,14 +33,16 @@ std::string FiveA4Pages() {
   return MakePDF(bodies);
 }
 
-// The printed file, encrypted with a permissions password only (opens with the empty one).
-void WriteEncrypted(const std::string& plain, const std::string& path) {
+// The printed file encrypted; without an open password it opens with the empty one.
+void WriteEncrypted(const std::string& plain, const std::string& path, const std::string& open_password = "") {
   pdf::TPDFEngine engine;
   ASSERT_EQ(engine.LoadFromFile(plain), 1);
   TPDFSecurity security;
   security.SecurityOn = true;
   security.PermissionsOn = true;
   security.PermissionsPassword = "boss";
+  security.OpenPasswordOn = !open_password.empty();
+  security.OpenPassword = open_password;
   ASSERT_TRUE(security.Apply(engine));
   ASSERT_EQ(engine.SaveToFile(path), 1);
 }
@@ -89,16 +91,7 @@ TEST(EngineSteps, AFileThatNeedsAPasswordIsLeftAsPrinted) {
   const std::string plain = folder.File("plain.pdf");
   std::ofstream(plain, std::ios::binary) << FiveA4Pages();
   const std::string printed = folder.File("printed.pdf");
-  {
-    pdf::TPDFEngine engine;
-    ASSERT_EQ(engine.LoadFromFile(plain), 1);
-    TPDFSecurity security;
-    security.SecurityOn = true;
-    security.OpenPasswordOn = true;
-    security.OpenPassword = "secret";
-    ASSERT_TRUE(security.Apply(engine));
-    ASSERT_EQ(engine.SaveToFile(printed), 1);
-  }
+  WriteEncrypted(plain, printed, "secret");
   std::ifstream in(printed, std::ios::binary);
   const std::string before((std::istreambuf_iterator<char>(in)), {});
 
