@@ -6,8 +6,8 @@
 
 #include "command_registry.h"
 #include "password_input.h"
-#include "pdf/core/document.h"
 #include "pdf/core/security_handler.h"
+#include "secured_document.h"
 
 namespace {
 
@@ -53,32 +53,18 @@ int RunDecrypt(const std::vector<std::string>& args) {
 
   const std::string& in = files[0];
   const std::string& out = files[1];
-  veltrane::pdf::TPDFDocument doc;
-  auto& security = veltrane::pdf::TPDFStandardSecurity::Install(doc);
-  if (!doc.LoadFromFile(in)) {
-    std::cerr << "veltrane-pdf decrypt: " << in << ": " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  switch (security.SetPassword(password.value_or(""))) {
-    case 3:  // not encrypted: the copy is the plain file
-      break;
-    case 4:
-      std::cerr << "veltrane-pdf decrypt: " << in << ": encrypted in a way this program does not support\n";
-      return 1;
-    case 0:
-      std::cerr << "veltrane-pdf decrypt: " << in << ": wrong password\n";
-      return 1;
-    default:
-      if (!security.RemoveEncryption()) {
-        std::cerr << "veltrane-pdf decrypt: " << in << ": removing the encryption failed\n";
-        return 1;
-      }
-  }
-  if (!doc.SaveToFile(out)) {
-    std::cerr << "veltrane-pdf decrypt: " << out << ": cannot write: " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  return 0;
+  return veltrane::tool::ChangeSecurity("decrypt", in, out, [&](veltrane::pdf::TPDFStandardSecurity& security) {
+    switch (security.SetPassword(password.value_or(""))) {
+      case 3:  // not encrypted: the copy is the plain file
+        return std::string();
+      case 4:
+        return std::string("encrypted in a way this program does not support");
+      case 0:
+        return std::string("wrong password");
+      default:
+        return std::string(security.RemoveEncryption() ? "" : "removing the encryption failed");
+    }
+  });
 }
 
 }  // namespace

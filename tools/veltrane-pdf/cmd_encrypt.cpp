@@ -7,8 +7,8 @@
 
 #include "command_registry.h"
 #include "password_input.h"
-#include "pdf/core/document.h"
 #include "pdf/core/security_handler.h"
+#include "secured_document.h"
 
 namespace {
 
@@ -120,26 +120,12 @@ int RunEncrypt(const std::vector<std::string>& args) {
 
   const std::string& in = files[0];
   const std::string& out = files[1];
-  veltrane::pdf::TPDFDocument doc;
-  auto& security = veltrane::pdf::TPDFStandardSecurity::Install(doc);
-  if (!doc.LoadFromFile(in)) {
-    std::cerr << "veltrane-pdf encrypt: " << in << ": " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  if (security.EncryptionMode() != 0) {
-    std::cerr << "veltrane-pdf encrypt: " << in << ": already encrypted; decrypt it first\n";
-    return 1;
-  }
-  if (!security.ApplyEncryption(ownerPassword.value_or(""), userPassword.value_or(""), rights,
-                                strength == 128)) {
-    std::cerr << "veltrane-pdf encrypt: " << in << ": setting up the encryption failed\n";
-    return 1;
-  }
-  if (!doc.SaveToFile(out)) {
-    std::cerr << "veltrane-pdf encrypt: " << out << ": cannot write: " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  return 0;
+  return veltrane::tool::ChangeSecurity("encrypt", in, out, [&](veltrane::pdf::TPDFStandardSecurity& security) {
+    if (security.EncryptionMode() != 0) return std::string("already encrypted; decrypt it first");
+    if (!security.ApplyEncryption(ownerPassword.value_or(""), userPassword.value_or(""), rights, strength == 128))
+      return std::string("setting up the encryption failed");
+    return std::string();
+  });
 }
 
 }  // namespace
