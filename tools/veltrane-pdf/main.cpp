@@ -12,10 +12,8 @@ void PrintHelp(std::ostream& out) {
   out << "usage: veltrane-pdf COMMAND [ARGS...]\n"
          "       veltrane-pdf COMMAND --help\n\n"
          "Commands:\n";
-  std::size_t width = 0;
-  for (const auto& c : veltrane::tool::Commands()) width = std::max(width, c.usage.size());
-  for (const auto& c : veltrane::tool::Commands())
-    out << "  " << c.usage << std::string(width - c.usage.size() + 2, ' ') << c.summary << "\n";
+  // Usage lines vary from a few words to a whole line: the summary goes on the next line.
+  for (const auto& c : veltrane::tool::Commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage.\n";
 }
 
