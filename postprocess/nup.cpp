@@ -17,19 +17,19 @@ void LayoutPages(pdf::TPDFEngine& engine, const NupSettings& settings) {
   spacing.gap_x = settings.gutter_x * kPointsPerInch;
   spacing.gap_y = settings.gutter_y * kPointsPerInch;
 
-  // Capturing takes the page out of the document, so the next page to
-  // capture is always page 1; a blank page keeps the document from emptying.
+  // Every page is captured and leaves the document; a blank page appended
+  // first (at the size of the last page) keeps it from emptying.
   const int count = engine.PageCount();
   std::vector<NupPageSize> sizes;
-  std::vector<int> captured;
   sizes.reserve(count);
-  captured.reserve(count);
   for (int i = 1; i <= count; ++i) {
-    if (i == count) engine.NewPages(1);
-    engine.SelectPage(1);
+    engine.SelectPage(i);
     sizes.push_back(RecordedPageSize(engine.PageWidth(), engine.PageHeight(), engine.PageRotation()));
-    captured.push_back(engine.CapturePageEx(1, 12));
   }
+  // Without the blank page the last page stays (as the document cannot empty).
+  const bool blank = count > 0 && engine.NewPages(1) != 0;
+  std::vector<int> captured = engine.CaptureLeadingPages(blank ? count : count - 1, 12);
+  captured.resize(sizes.size(), 0);
 
   const std::vector<NupSheet> sheets = PlanNupSheets(sizes, settings.pages_per_sheet, settings.across, spacing);
   const int origin = engine.GetOrigin();

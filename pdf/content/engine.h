@@ -201,6 +201,9 @@ class TPDFEngine {
   int HidePage();
   int CapturePage(int page) { return CapturePageEx(page, 0); }
   int CapturePageEx(int page, int options);
+  // CapturePageEx (1, options) `count` times over, in one walk of the page tree: the IDs in page
+  // order, 0 for a page that gave no form. At least one page must stay (empty result otherwise).
+  std::vector<int> CaptureLeadingPages(int count, int options);
   int DrawCapturedPage(int capturedId, double left, double top, double width, double height);
   int DrawRotatedCapturedPage(int capturedId, double left, double bottom, double width, double height,
                               double angle);
@@ -211,8 +214,8 @@ class TPDFEngine {
  private:
   const TPDFCapturedPage* FindCaptured(int capturedId) const;
   int DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators);
-  // The selected page's layers for drawing captured pages, per document.
-  std::unordered_map<int, std::unique_ptr<TPDFLayers>> captureLayers_;
+  std::string NextCapturedPageName();
+  int KeepCaptured(std::unique_ptr<TPDFCapturedPage> captured);
   std::unordered_map<int, std::vector<std::unique_ptr<TPDFCapturedPage>>> capturedPages_;  // by document
   int captureCounter_ = 0;
   std::function<void(int)> mergeProgress_;

@@ -26,26 +26,46 @@ int TPDFEngine::HidePage() {
   return 1;
 }
 
-int TPDFEngine::CapturePageEx(int page, int options) {
-  TPDFPageTree& tree = Doc().PageTree();
-  const int count = tree.PageCount();
-  if (page < 1 || page > count || count < 2 || !tree.SelectPage(page)) return 0;
+std::string TPDFEngine::NextCapturedPageName() {
   static std::mt19937 random{std::random_device{}()};
   const auto now = std::chrono::system_clock::now().time_since_epoch().count();
   const std::string seed = std::to_string(now) + std::to_string(random() % 256) +
                            std::to_string(++captureCounter_) + std::to_string(selected_->id);
+  return CapturedPageName(seed);
+}
+
+int TPDFEngine::KeepCaptured(std::unique_ptr<TPDFCapturedPage> captured) {
+  if (!captured) return 0;
+  TPDFCapturedPage* kept = captured.get();
+  capturedPages_[selected_->id].push_back(std::move(captured));
+  return IssueId(EngineObjectKind::CapturedPage, kept);
+}
+
+int TPDFEngine::CapturePageEx(int page, int options) {
+  TPDFPageTree& tree = Doc().PageTree();
+  const int count = tree.PageCount();
+  if (page < 1 || page > count || count < 2 || !tree.SelectPage(page)) return 0;
   std::unique_ptr<TPDFCapturedPage> captured;
   try {
-    captured = pdf::CapturePage(Doc(), options, CapturedPageName(seed));
+    captured = pdf::CapturePage(Doc(), options, NextCapturedPageName());
   } catch (const std::exception&) {
   }
   // The page leaves the tree even when it gave no form: its content is gone
   // either way, and a layout that captures page 1 again and again must move on.
   HidePage();
-  if (!captured) return 0;
-  TPDFCapturedPage* kept = captured.get();
-  capturedPages_[selected_->id].push_back(std::move(captured));
-  return IssueId(EngineObjectKind::CapturedPage, kept);
+  return KeepCaptured(std::move(captured));
+}
+
+std::vector<int> TPDFEngine::CaptureLeadingPages(int count, int options) {
+  std::vector<int> ids;
+  std::vector<std::unique_ptr<TPDFCapturedPage>> captured;
+  try {
+    captured = pdf::CaptureLeadingPages(Doc(), count, options, [this] { return NextCapturedPageName(); });
+  } catch (const std::exception&) {
+  }
+  ids.reserve(captured.size());
+  for (auto& one : captured) ids.push_back(KeepCaptured(std::move(one)));
+  return ids;
 }
 
 const TPDFCapturedPage* TPDFEngine::FindCaptured(int capturedId) const {
@@ -63,14 +83,12 @@ double TPDFEngine::CapturedPageHeight(int capturedId) const {
   return captured ? captured->box.height : 0;
 }
 
+// Captured pages are drawn with the same painter and layer state as every other drawing call,
+// so a stamp drawn on the sheet afterwards lands in the same working layer.
 int TPDFEngine::DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators) {
-  TPDFDictionary* page = Doc().PageTree().SelectedPage();
-  if (!page) return 0;
-  auto& layers = captureLayers_[selected_->id];
-  if (!layers) layers = std::make_unique<TPDFLayers>(Doc());
-  if (layers->Page() != page) layers->PreparePage(page);
-  TPDFPainter* painter = &layers->Painter();
-  Doc().PageTree().AddPageXObject(captured.name, captured.form);
+  TPDFPainter* painter = ActivePainter();
+  if (painter == nullptr || captured.form == nullptr) return 0;
+  RegisterPageResource("XObject", captured.name, captured.form->Resolve());
   std::string_view rest = operators;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');

@@ -1,28 +1,64 @@
 #include "pdf/core/page_capture.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "pdf/core/document.h"
 #include "pdf/core/md5.h"
 
 namespace veltrane::pdf {
 namespace {
 
-// The page's content, every stream decoded and joined, and then emptied.
-std::string TakeContent(TPDFDictionary* page) {
-  std::string content;
+// A page's content as the form will store it.
+struct TakenContent {
+  std::string bytes;
+  bool deflated = false;  // bytes are already deflated (kept as stored)
+};
+
+// Only /FlateDecode, without predictor parameters: such bytes can move into the form unchanged.
+bool PlainlyDeflated(const TPDFStream& stream) {
+  const TPDFDictionary* dict = stream.Dict();
+  TPDFObject* filter = dict->GetValue("Filter", true);
+  if (filter == nullptr) return false;
+  if (TPDFArray* array = filter->AsArray()) {
+    if (array->Count() != 1) return false;
+    filter = array->GetResolved(0);
+  }
+  TPDFName* name = filter != nullptr ? filter->AsName() : nullptr;
+  if (name == nullptr || (name->Value != "FlateDecode" && name->Value != "Fl")) return false;
+  for (const char* key : {"DecodeParms", "DP"}) {
+    TPDFObject* parms = dict->GetValue(key, true);
+    if (parms != nullptr && !parms->IsNull()) return false;
+  }
+  return true;
+}
+
+// The page's content, and the page's streams emptied. Several streams are
+// decoded and joined with a newline between them; a single deflated stream
+// keeps its stored bytes, which saves inflating and deflating every page.
+TakenContent TakeContent(TPDFDictionary* page) {
+  std::vector<TPDFStream*> streams;
   TPDFObject* contents = page->GetValue("Contents", true);
-  auto take = [&](TPDFObject* object) {
-    TPDFStream* stream = object ? object->AsStream() : nullptr;
-    if (!stream) return;
-    if (!content.empty() && content.back() != '\n') content += '\n';
-    content += stream->Decoded();
-    stream->SetContent("", false);
+  auto add = [&](TPDFObject* object) {
+    if (TPDFStream* stream = object ? object->AsStream() : nullptr) streams.push_back(stream);
   };
   if (contents && contents->AsArray()) {
-    for (int i = 0; i < contents->AsArray()->Count(); ++i) take(contents->AsArray()->GetResolved(i));
+    for (int i = 0; i < contents->AsArray()->Count(); ++i) add(contents->AsArray()->GetResolved(i));
   } else {
-    take(contents);
+    add(contents);
   }
-  return content;
+  TakenContent taken;
+  if (streams.size() == 1 && PlainlyDeflated(*streams.front())) {
+    taken.bytes = std::move(streams.front()->Data);
+    taken.deflated = true;
+  } else {
+    for (TPDFStream* stream : streams) {
+      if (!taken.bytes.empty() && taken.bytes.back() != '\n') taken.bytes += '\n';
+      taken.bytes += stream->Decoded();
+    }
+  }
+  for (TPDFStream* stream : streams) stream->SetContent("", false);
+  return taken;
 }
 
 bool IsFourNumbers(TPDFArray* box) {
@@ -50,7 +86,13 @@ std::unique_ptr<TPDFCapturedPage> CapturePage(TPDFDocument& doc, int options, st
 
   TPDFStructure& pool = doc.Pool();
   TPDFStream* form = pool.NewStream("");
-  form->SetContent(TakeContent(page), true);
+  TakenContent content = TakeContent(page);
+  if (content.deflated) {
+    form->SetData(std::move(content.bytes));
+    form->Dict()->SetValue("Filter", pool.NewName("FlateDecode"));
+  } else {
+    form->SetContent(std::move(content.bytes), true);
+  }
   TPDFIndRef* reference = doc.NewReference(form);
   if (!IsFourNumbers(box)) return nullptr;
 
@@ -84,6 +126,76 @@ std::unique_ptr<TPDFCapturedPage> CapturePage(TPDFDocument& doc, int options, st
   captured->form = reference;
   captured->name = std::move(name);
   captured->box = CapturedBoxFor(rotation, left, bottom, right, top);
+  return captured;
+}
+
+std::vector<std::unique_ptr<TPDFCapturedPage>> CaptureLeadingPages(TPDFDocument& doc, int count, int options,
+                                                                   const std::function<std::string()>& nextName) {
+  std::vector<std::unique_ptr<TPDFCapturedPage>> captured;
+  TPDFPageTree& tree = doc.PageTree();
+  if (count < 1 || count >= tree.PageCount()) return captured;
+  tree.IndexPages();
+  // Page -> how many of its entries leave, grouped by the node holding them.
+  std::unordered_map<TPDFDictionary*, std::unordered_map<const TPDFDictionary*, int>> leaving;
+  std::vector<TPDFDictionary*> parents;  // in first-seen order, for a stable result
+  captured.reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    if (!tree.SelectPage(n)) break;
+    TPDFDictionary* page = tree.SelectedPage();
+    TPDFDictionary* parent = tree.ParentOf(n);
+    std::unique_ptr<TPDFCapturedPage> one;
+    try {
+      one = CapturePage(doc, options, nextName());
+    } catch (const std::exception&) {
+    }
+    captured.push_back(std::move(one));
+    if (parent == nullptr) continue;
+    auto [slot, fresh] = leaving.try_emplace(parent);
+    if (fresh) parents.push_back(parent);
+    ++slot->second[page];
+  }
+
+  for (TPDFDictionary* parent : parents) {
+    auto& pages = leaving[parent];
+    TPDFArray* kids = parent->GetArray("Kids");
+    if (kids == nullptr) continue;
+    // Rebuilt in one pass: unlinking from the end moves nothing, the kept entries go back in order.
+    std::vector<bool> keep(static_cast<size_t>(kids->Count()), true);
+    int removed = 0;
+    for (int i = 0; i < kids->Count(); ++i) {
+      TPDFObject* target = kids->GetResolved(i);
+      auto it = target != nullptr ? pages.find(target->AsDictionary()) : pages.end();
+      if (it != pages.end() && it->second > 0) {
+        --it->second;
+        keep[static_cast<size_t>(i)] = false;
+        ++removed;
+      }
+    }
+    if (removed == 0) continue;
+    std::vector<TPDFObject*> items(keep.size());
+    for (int i = kids->Count() - 1; i >= 0; --i) items[static_cast<size_t>(i)] = kids->Unlink(i);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (keep[i]) {
+        kids->Add(items[i]);
+      } else {
+        doc.Pool().ReleaseTree(items[i]);
+      }
+    }
+    std::unordered_set<const TPDFDictionary*> seen;
+    for (TPDFDictionary* node = parent;
+         node != nullptr && seen.insert(node).second && seen.size() <= TPDFPageTree::kMaxDepth;
+         node = node->GetDictionary("Parent")) {
+      double value = 0;
+      if (!node->GetNumber("Count", value)) continue;
+      if (TPDFNumeric* number = node->GetValue("Count")->AsNumeric()) {
+        number->Value = value - removed;
+      } else {
+        node->SetValue("Count", doc.Pool().NewNumeric(value - removed));
+      }
+    }
+  }
+  tree.ClearTable();
+  tree.SelectPage(1);
   return captured;
 }
 

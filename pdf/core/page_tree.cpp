@@ -331,6 +331,11 @@ void TPDFPageTree::InsertPages(int index, int count, double width, double height
     parent->SetValue("Kids", kids);
   }
   kids->Reserve(count);
+  // Pages appended to the root's /Kids come last in the walk: a complete table just grows,
+  // so that appending sheet after sheet does not walk the tree again each time.
+  const bool extendTable = indexed_ && parent == root_ && index == pages + 1 &&
+                           table_.size() == static_cast<std::size_t>(pages) &&
+                           (table_.empty() || table_.back().page != nullptr);
   // Every /Count from the parent up to the root grows.
   std::unordered_set<const TPDFDictionary*> seen;
   for (TPDFDictionary* node = parent; node != nullptr && seen.insert(node).second && seen.size() <= kMaxDepth;
@@ -352,14 +357,16 @@ void TPDFPageTree::InsertPages(int index, int count, double width, double height
     page->SetValue("CropBox", pool.NewNumberArray({0, 0, width, height}));
     page->SetValue("Rotate", pool.NewNumeric(0));
     page->SetValue("Resources", ProcSetResources(pool));
-    kids->Insert(position++, document_.NewReference(page));
+    TPDFIndRef* reference = document_.NewReference(page);
+    kids->Insert(position++, reference);
+    if (extendTable) table_.push_back(Slot{page, parent, reference->RefNumber, reference->RefGeneration});
     TPDFStream* content = pool.NewStream(std::string());
     content->Dict()->SetValue("LC", pool.NewName("VERE"));
     TPDFArray* contents = pool.NewArray();
     contents->Add(document_.NewReference(content));
     page->SetValue("Contents", contents);
   }
-  ClearTable();
+  if (!extendTable) ClearTable();
   SelectPage(index);
 }
 

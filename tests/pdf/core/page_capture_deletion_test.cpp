@@ -2,6 +2,7 @@
 
 #include "merge_test_pdfs.h"
 #include "pdf/core/document.h"
+#include "pdf/core/filters.h"
 #include "pdf/core/page_capture.h"
 #include "pdf/core/page_deletion.h"
 
@@ -147,6 +148,103 @@ TEST(CapturePage, CropBoxOptionAndUnusableBoxes) {
   EXPECT_EQ(crop->form->Resolve()->AsStream()->Dict()->GetValue("Matrix")->ToPDF(), "[ 0 1 -1 0 230 10 ]");
   ASSERT_TRUE(doc.PageTree().SelectPage(2));
   EXPECT_FALSE(CapturePage(doc, 0, "QQAPXO00000002"));
+}
+
+TEST(CapturePage, ASingleDeflatedStreamKeepsItsBytesOthersAreDeflatedAnew) {
+  const std::string drawn = "0 0 m 50 50 l S";
+  // A trailing end of line after the deflated data tells kept bytes from bytes deflated anew.
+  const std::string deflated = Deflate(drawn) + "\n";
+  struct Case {
+    const char* filter;
+    std::string data;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"/Filter /FlateDecode", deflated, true},
+      {"/Filter [ /Fl ]", deflated, true},
+      {"/Filter /FlateDecode /DecodeParms << /Predictor 1 >>", deflated, false},
+      {"/Filter [ /ASCIIHexDecode ]", "30 20 30 20 6D 20 35 30 20 35 30 20 6C 20 53>", false},
+      {"", drawn, false},
+  };
+  for (const Case& c : cases) {
+    TPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromMemory(BuildPdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 2 /Kids [ 3 0 R 5 0 R ] >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 100 100 ] /Contents 4 0 R >>", Stream(c.filter, c.data),
+         "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 100 100 ] >>"},
+        " /Root 1 0 R")));
+    ASSERT_TRUE(doc.PageTree().SelectPage(1));
+    auto captured = CapturePage(doc, 0, "QQAPXO00000001");
+    ASSERT_TRUE(captured) << c.filter;
+    TPDFStream* form = captured->form->Resolve()->AsStream();
+    EXPECT_EQ(form->Decoded(), drawn) << c.filter;
+    EXPECT_EQ(form->Dict()->GetValue("Filter")->ToPDF(), "[ /FlateDecode ]") << c.filter;
+    EXPECT_EQ(form->Dict()->GetValue("DecodeParms"), nullptr) << c.filter;
+    EXPECT_EQ(form->Data == c.data, c.kept) << c.filter;
+    EXPECT_EQ(form->Dict()->GetInteger("Length", -1), static_cast<int64_t>(form->Data.size())) << c.filter;
+    TPDFStream* page_stream = doc.Resolve(4, 0)->AsStream();
+    EXPECT_EQ(page_stream->Data, "") << c.filter;
+    EXPECT_EQ(page_stream->Dict()->GetValue("Filter"), nullptr) << c.filter;
+  }
+}
+
+// Root: [ node 3 (pages A, B), page C, node 6 (pages D, E) ].
+std::string NestedFivePages() {
+  auto page = [](const std::string& parent, const std::string& contents, const std::string& box) {
+    return "<< /Type /Page /Parent " + parent + " /MediaBox " + box + " /Contents " + contents + " >>";
+  };
+  return BuildPdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 5 /Kids [ 3 0 R 11 0 R 6 0 R ] >>",
+       "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [ 4 0 R 5 0 R ] >>",
+       page("3 0 R", "7 0 R", "[ 0 0 100 100 ]"), page("3 0 R", "8 0 R", "[ 0 0 200 200 ]"),
+       "<< /Type /Pages /Parent 2 0 R /Count 2 /Kids [ 12 0 R 13 0 R ] >>",
+       Stream("", "(A) Tj"), Stream("", "(B) Tj"), Stream("", "(C) Tj"), Stream("", "(D) Tj"),
+       page("2 0 R", "9 0 R", "[ 0 0 300 (x) ]"), page("6 0 R", "10 0 R", "[ 0 0 400 400 ]"),
+       page("6 0 R", "14 0 R", "[ 0 0 500 500 ]"), Stream("", "(E) Tj")},
+      " /Root 1 0 R");
+}
+
+TEST(CaptureLeadingPages, CapturesInPageOrderAndUnlinksThemInOnePass) {
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(NestedFivePages()));
+  int names = 0;
+  auto next_name = [&] { return "QQAPXO0000000" + std::to_string(++names); };
+  auto captured = CaptureLeadingPages(doc, 4, 0, next_name);
+  ASSERT_EQ(captured.size(), 4u);
+  const char* texts[] = {"(A) Tj", "(B) Tj", nullptr, "(D) Tj"};  // page C has no usable box
+  for (int i = 0; i < 4; ++i) {
+    if (texts[i] == nullptr) {
+      EXPECT_FALSE(captured[i]);
+      continue;
+    }
+    ASSERT_TRUE(captured[i]) << i;
+    EXPECT_EQ(captured[i]->name, "QQAPXO0000000" + std::to_string(i + 1));
+    EXPECT_EQ(captured[i]->form->Resolve()->AsStream()->Decoded(), texts[i]);
+    EXPECT_EQ(captured[i]->box.width, 100 * (i + 1));
+  }
+  TPDFPageTree& tree = doc.PageTree();
+  EXPECT_EQ(tree.PageCount(), 1);
+  EXPECT_EQ(tree.SelectedIndex(), 1);
+  EXPECT_EQ(tree.PageWidth(), 500);
+  EXPECT_EQ(doc.Pages()->GetArray("Kids")->ToPDF(), "[ 3 0 R 6 0 R ]");
+  EXPECT_EQ(doc.Resolve(3, 0)->AsDictionary()->GetInteger("Count", -1), 0);
+  EXPECT_EQ(doc.Resolve(3, 0)->AsDictionary()->GetArray("Kids")->Count(), 0);
+  EXPECT_EQ(doc.Resolve(6, 0)->AsDictionary()->GetInteger("Count", -1), 1);
+  EXPECT_EQ(doc.Resolve(9, 0)->AsStream()->Data, "");  // taken even without a form
+
+  TPDFDocument again;
+  ASSERT_TRUE(again.LoadFromMemory(doc.WriteToString()));
+  EXPECT_EQ(again.PageTree().PageCount(), 1);
+}
+
+TEST(CaptureLeadingPages, OnePageMustStay) {
+  for (int count : {0, 5, 6, -1}) {
+    TPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromMemory(NestedFivePages()));
+    EXPECT_TRUE(CaptureLeadingPages(doc, count, 0, [] { return std::string("QQAPXO00000000"); }).empty());
+    EXPECT_EQ(doc.PageTree().PageCount(), 5);
+    EXPECT_EQ(doc.Resolve(7, 0)->AsStream()->Data, "(A) Tj");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The page tree: finding pages, inherited sizes and boxes, inserting pages, damaged trees.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pdf/core/document.h"
 #include "pdf_builder.h"
 
@@ -99,6 +101,37 @@ TEST(PageTree, InsertPagesAfterAPageInsideANode) {
   EXPECT_EQ(again.PageTree().PageCount(), 8);
   ASSERT_TRUE(again.PageTree().SelectPage(4));
   EXPECT_EQ(again.PageTree().PageHeight(), 100);
+}
+
+TEST(PageTree, PagesAppendedToAnIndexedTreeAreFoundAsAfreshWalkFindsThem) {
+  // Complete table: appending grows it; root /Count one too high: the table is walked again.
+  for (const char* count : {"5", "6"}) {
+    std::map<int, std::string> objects = NestedTree();
+    objects[2] = std::string("<< /Type /Pages /Kids [3 0 R 7 0 R 8 0 R] /Count ") + count + " >>";
+    TPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromMemory(ClassicPdf(objects, "/Root 1 0 R")));
+    TPDFPageTree& tree = doc.PageTree();
+    tree.IndexPages();
+    const int before = tree.PageCount();
+    tree.InsertPages(before + 1, 2, 300, 300);
+    tree.InsertPages(before + 3, 1, 400, 400);
+    if (before == 5) {
+      EXPECT_EQ(tree.SelectedIndex(), 8);
+      EXPECT_EQ(tree.PageWidth(), 400);
+    }
+    std::vector<TPDFDictionary*> pages, parents;
+    for (int n = 1; n <= tree.PageCount(); ++n) {
+      pages.push_back(tree.FindPage(n));
+      parents.push_back(tree.ParentOf(n));
+    }
+    tree.ClearTable();
+    tree.IndexPages();
+    for (int n = 1; n <= tree.PageCount(); ++n) {
+      EXPECT_EQ(tree.FindPage(n), pages[n - 1]) << count << " " << n;
+      EXPECT_EQ(tree.ParentOf(n), parents[n - 1]) << count << " " << n;
+    }
+    EXPECT_EQ(tree.FindPage(5)->GetInteger("Tag", 0), 5);
+  }
 }
 
 TEST(PageTree, MaterialiseInheritedAndXObjects) {
