@@ -109,7 +109,7 @@ std::unique_ptr<TPDFCapturedPage> CapturePage(TPDFDocument& doc, int options, st
   dict->SetValue("Type", pool.NewName("XObject"));
   dict->SetValue("Subtype", pool.NewName("Form"));
   dict->SetValue("FormType", pool.NewNumeric(1));
-  dict->SetValue("BBox", pool.ParseObject(box->ToPDF()));
+  dict->SetValue("BBox", pool.NewNumberArray({v[0], v[1], v[2], v[3]}));  // a copy of the box
   if (TPDFObject* resources = page->GetValue("Resources")) {
     dict->SetValue("Resources", resources);
   } else {
