@@ -30,7 +30,7 @@ hyperfine -N -w 1 -r 5 --export-markdown merge500.md \
   "$tool merge out.pdf $list500" "qpdf --empty --pages $list500 -- q.pdf" "mutool merge -o u.pdf $list500"
 cat merge50.md merge500.md
 if "$tool" --help | grep -q "^  nup "; then
-  hyperfine -N -w 1 -r 5 --export-markdown nup.md \
+  hyperfine -N -w 2 -r 20 --export-markdown nup.md \
     "$tool nup big.pdf n.pdf --n 4" "$tool rewrite big.pdf r.pdf"
   cat nup.md
 fi
