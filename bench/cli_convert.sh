@@ -11,6 +11,11 @@ export VELTRANE_HOME=$work/home
 mkdir -p "$VELTRANE_HOME" "$work/out" "$work/soffice"
 "$bin/printerconfig" install >/dev/null
 lo="soffice -env:UserInstallation=file://$work/profile --headless"
+# Both sides get a profile that is already set up (a fresh one reruns the graphics self-tests,
+# ~5 s per start): run Veltrane once and give soffice a copy of the profile it made.
+cp "$root/demo/report.docx" "$work/short.docx"
+"$bin/veltrane" "$work/short.docx" "$work/out/warm.pdf" || [ $? -eq 8 ]
+cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 
 # The 100-page document: the demo report's pattern, one chapter per page.
 {
@@ -29,7 +34,6 @@ lo="soffice -env:UserInstallation=file://$work/profile --headless"
   printf '</office:text></office:body></office:document>\n'
 } >"$work/long.fodt"
 $lo --convert-to docx --outdir "$work" "$work/long.fodt" >/dev/null 2>&1
-cp "$root/demo/report.docx" "$work/short.docx"
 for doc in short long; do
   pages=$($lo --convert-to pdf --outdir "$work/soffice" "$work/$doc.docx" >/dev/null 2>&1 && pdfinfo "$work/soffice/$doc.pdf" | awk '/^Pages:/ {print $2}')
   echo "$doc.docx: $pages pages"
