@@ -152,6 +152,7 @@ OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds tim
       }
     }
     desktop_ = css::frame::Desktop::create(remote);
+    context_ = remote;
   } catch (...) {
     failed_ = true;
     std::exception_ptr error = std::current_exception();
@@ -176,6 +177,7 @@ void OfficeInstance::Quit() {
     }
   }
   desktop_.clear();
+  context_.clear();
   if (failed_ || !WaitForProcess(pid_, std::chrono::seconds(10))) KillProcessGroup(pid_);
   {
     std::lock_guard lock(mutex_);

@@ -21,6 +21,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
 #include "convert/conversion_error.h"
@@ -51,6 +52,8 @@ class OfficeInstance {
   void Call(const std::function<void(const css::uno::Reference<css::frame::XDesktop2>&)>& call,
             std::chrono::seconds timeout);
 
+  // The word processor's own component context, for creating its services inside a Call().
+  const css::uno::Reference<css::uno::XComponentContext>& context() const { return context_; }
   bool failed() const { return failed_; }
   void MarkFailed() { failed_ = true; }
   pid_t process_group() const { return pid_; }
@@ -63,6 +66,7 @@ class OfficeInstance {
   void Quit();
 
   pid_t pid_ = -1;
+  css::uno::Reference<css::uno::XComponentContext> context_;
   css::uno::Reference<css::frame::XDesktop2> desktop_;
   bool failed_ = false;
   int documents_ = 0;

@@ -6,7 +6,12 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -40,17 +45,115 @@ namespace {
 
 const int kMaxHeadings = kOutlineEntries - 1;
 
-// Without a filter name an unreadable file would be imported silently as plain text.
-std::string FilterForExtension(std::string extension) {
+// Plain text has no signature to detect; its filter also recognises the text's encoding.
+std::string ForcedFilter(std::string extension) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
-  if (extension == ".docx") return "MS Word 2007 XML";
-  if (extension == ".doc") return "MS Word 97";
-  if (extension == ".dot") return "MS Word 97 Vorlage";
-  if (extension == ".rtf") return "Rich Text Format";
-  if (extension == ".wri") return "MS_Write";
-  if (extension == ".txt") return "Text (encoded)";
-  return "";
+  return extension == ".txt" ? "Text (encoded)" : "";
+}
+
+// The word processor decides the format from the content, as it does for a file opened by hand:
+// older Word formats, RTF or text behind a .doc name open like any other document.
+rtl::OUString DetectFilter(const Reference<css::uno::XComponentContext>& context,
+                           const rtl::OUString& url) {
+  Reference<css::document::XTypeDetection> detection(
+      context->getServiceManager()->createInstanceWithContext(
+          "com.sun.star.document.TypeDetection", context),
+      UNO_QUERY_THROW);
+  Sequence<PropertyValue> descriptor = Properties({Property("URL", Any(url))});
+  const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
+  rtl::OUString filter;
+  for (const auto& p : descriptor) {
+    if (p.Name == "FilterName") p.Value >>= filter;
+  }
+  if (filter.isEmpty() && !type.isEmpty()) {
+    Reference<css::container::XNameAccess> types(detection, UNO_QUERY_THROW);
+    Sequence<PropertyValue> properties;
+    types->getByName(type) >>= properties;
+    for (const auto& p : properties) {
+      if (p.Name == "PreferredFilter") p.Value >>= filter;
+    }
+  }
+  return filter;
+}
+
+std::vector<Reference<css::text::XTextContent>> CommentsOf(
+    const Reference<css::text::XTextFieldsSupplier>& supplier) {
+  std::vector<Reference<css::text::XTextContent>> comments;
+  const auto fields = supplier->getTextFields()->createEnumeration();
+  while (fields->hasMoreElements()) {
+    Reference<css::lang::XServiceInfo> info(fields->nextElement(), UNO_QUERY);
+    if (info.is() && info->supportsService("com.sun.star.text.textfield.Annotation")) {
+      comments.emplace_back(info, UNO_QUERY);
+    }
+  }
+  return comments;
+}
+
+void RemoveComments(const Reference<css::lang::XComponent>& document) {
+  Reference<css::text::XTextFieldsSupplier> supplier(document, UNO_QUERY);
+  if (!supplier.is()) return;
+  // With change tracking on, a removal would only be recorded as a change.
+  Reference<css::beans::XPropertySet> settings(document, UNO_QUERY);
+  if (settings.is()) settings->setPropertyValue("RecordChanges", Any(false));
+  for (auto comments = CommentsOf(supplier); !comments.empty(); comments = CommentsOf(supplier)) {
+    const size_t before = comments.size();
+    for (const auto& comment : comments) {
+      if (!comment.is()) continue;
+      comment->getAnchor()->getText()->removeTextContent(comment);
+    }
+    if (CommentsOf(supplier).size() >= before) break;
+  }
+}
+
+// Loads the document as an untitled copy and only then gives it a (hidden) window. Comments are
+// removed before the window exists: they never reach the PDF, and the word processor builds a
+// margin pane for them on its idle loop that needs user-interface files a headless installation
+// lacks.
+Reference<css::lang::XComponent> LoadWithoutComments(
+    const Reference<css::uno::XComponentContext>& context,
+    const Reference<css::frame::XDesktop2>& desktop, const rtl::OUString& url,
+    const std::string& forced_filter) {
+  const rtl::OUString filter =
+      forced_filter.empty() ? DetectFilter(context, url) : FromUtf8(forced_filter);
+  if (filter.isEmpty()) {
+    throw ConversionError("The word processor does not recognise the document's format",
+                          kWordProcessorFailedString);
+  }
+  Reference<css::frame::XLoadable> model(
+      context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument",
+                                                              context),
+      UNO_QUERY_THROW);
+  model->load(Properties({
+      Property("URL", Any(url)),
+      Property("FilterName", Any(filter)),
+      Property("AsTemplate", Any(true)),
+      Property("ReadOnly", Any(true)),
+      // Documents come from outside: no macros, no refreshing of linked content.
+      Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+      Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+  }));
+  Reference<css::lang::XComponent> document(model, UNO_QUERY_THROW);
+  try {
+    RemoveComments(document);
+    Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+    const auto shown = loader->loadComponentFromURL(
+        "private:object", "_blank", 0,
+        Properties({Property("Model", Any(Reference<css::frame::XModel>(model, UNO_QUERY_THROW))),
+                    Property("Hidden", Any(true))}));
+    if (!shown.is()) {
+      throw ConversionError("The word processor cannot open the document",
+                            kWordProcessorFailedString);
+    }
+  } catch (...) {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    try {
+      if (closeable.is()) closeable->close(true);
+    } catch (...) {
+    }
+    throw;
+  }
+  return document;
 }
 
 std::string ToWindows1252(const rtl::OUString& text) {
@@ -120,27 +223,11 @@ void TWordObject::OpenDocument(const std::string& path, bool plain) {
   heading_count_ = 0;
   if (!fs::is_regular_file(path)) throw ConversionError("The document does not exist: " + path);
 
-  std::vector<PropertyValue> args = {
-      Property("Hidden", Any(true)),
-      Property("AsTemplate", Any(true)),
-      Property("ReadOnly", Any(true)),
-      // Documents come from outside: no macros, no refreshing of linked content.
-      Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-      Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-  };
-  const std::string filter = FilterForExtension(fs::path(path).extension().string());
-  if (!filter.empty()) args.push_back(Property("FilterName", Any(FromUtf8(filter))));
   const auto url = FileUrl(path);
-
   office_->Call(
       [&](const Reference<css::frame::XDesktop2>& desktop) {
-        Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-        document_ = loader->loadComponentFromURL(
-            url, "_blank", 0, Properties(args));
-        if (!document_.is()) {
-          throw ConversionError("The word processor cannot open the document",
-                                kWordProcessorFailedString);
-        }
+        document_ = LoadWithoutComments(office_->context(), desktop, url,
+                                        ForcedFilter(fs::path(path).extension().string()));
       },
       timeout());
 

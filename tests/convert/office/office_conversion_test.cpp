@@ -185,6 +185,48 @@ TEST(OfficeConversion, PageRangesAndOddEvenPrintTheChosenPages) {
   EXPECT_TRUE(Convert(document, WordOptions{}, {0, 0, true, 7, 9}, &error).empty());
 }
 
+// The content decides the format, not the name; comments (with change tracking on) never stop the
+// open and never reach the page.
+TEST(OfficeConversion, MisnamedDocumentsAndCommentedOnesConvert) {
+  const fs::path commented_source = home / "commented.fodt";
+  std::string xml = test::FlatOdt(2, kHeadings, "Body text of the quarterly report.");
+  const std::string comment =
+      "<text:p text:style-name=\"Standard\">ReviewedMarker<office:annotation>"
+      "<dc:creator xmlns:dc=\"http://purl.org/dc/elements/1.1/\">Reviewer</dc:creator>"
+      "<text:p>CommentOnlyMarker</text:p></office:annotation> text</text:p>\n";
+  xml.replace(xml.find("<office:text>") + 13, 0,
+              "\n<text:tracked-changes text:track-changes=\"true\"/>\n" + comment);
+  test::WriteBytes(commented_source, xml);
+  const fs::path commented_docx = home / "commented.docx";
+  test::SaveAs(commented_source, commented_docx, "MS Word 2007 XML");
+  const fs::path commented_doc = home / "commented-binary.doc";
+  test::SaveAs(commented_source, commented_doc, "MS Word 97");
+  const fs::path rtf_as_doc = home / "rich-text.doc";
+  test::WriteBytes(rtf_as_doc, test::RtfDocument("RichInDocMarker body"));
+  const fs::path text_as_dot = home / "plain-text.dot";
+  test::WriteBytes(text_as_dot, "PlainInDotMarker line\r\n");
+
+  const WordOptions options{.bookmarks = true, .bookmark_level = 3, .timeout_seconds = 60};
+  const std::pair<fs::path, const char*> cases[] = {{commented_docx, "ReviewedMarker"},
+                                                    {commented_doc, "ReviewedMarker"},
+                                                    {rtf_as_doc, "RichInDocMarker"},
+                                                    {text_as_dot, "PlainInDotMarker"}};
+  for (const auto& [document, marker] : cases) {
+    SCOPED_TRACE(document.filename().string());
+    std::string error;
+    const fs::path pdf = Convert(document, options, {}, &error);
+    ASSERT_FALSE(pdf.empty()) << error;
+    ExpectValidPdf(pdf);
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find(marker), std::string::npos);
+    EXPECT_EQ(text.find("CommentOnlyMarker"), std::string::npos);
+  }
+  // The headings of the commented document (the four on its two pages) are still collected.
+  std::string error;
+  ASSERT_FALSE(Convert(commented_docx, options, {}, &error).empty()) << error;
+  EXPECT_EQ(OutlineCount, 4);
+}
+
 TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
   const fs::path source = MakeSource("secret", 1);
   const fs::path good = home / "good.docx";

@@ -5,7 +5,8 @@
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -81,10 +82,16 @@ void SaveAs(const fs::path& source, const fs::path& target, const std::string& f
   auto office = convert::TakeOffice(std::chrono::seconds(60));
   office->Call(
       [&](const Reference<css::frame::XDesktop2>& desktop) {
-        Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-        std::vector<PropertyValue> load_args{convert::Property("Hidden", Any(true))};
-        auto document = loader->loadComponentFromURL(convert::FileUrl(source), "_blank", 0, convert::Properties(load_args));
-        if (!document.is()) throw std::runtime_error("cannot load " + source.string());
+        // Loaded without a window: a window would build a margin pane for comments, which a
+        // headless installation cannot.
+        const auto context = office->context();
+        Reference<css::frame::XLoadable> document(
+            context->getServiceManager()->createInstanceWithContext(
+                "com.sun.star.text.TextDocument", context),
+            UNO_QUERY_THROW);
+        document->load(convert::Properties(
+            {convert::Property("URL", Any(convert::FileUrl(source))),
+             convert::Property("FilterName", Any(rtl::OUString("OpenDocument Text Flat XML")))}));
         std::vector<PropertyValue> store_args{convert::Property("FilterName", Any(convert::FromUtf8(filter)))};
         if (!password.empty()) {
           // The OOXML filter encrypts with the password given as encryption data.
