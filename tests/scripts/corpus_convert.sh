@@ -3,7 +3,8 @@
 # Every document LibreOffice opens must give exit code 8 and a PDF that qpdf accepts; encrypted
 # and corrupt ones must give 5 or 9 and leave nothing at the output path; documents with an
 # extension the program does not take must give 5.
-# Slow (about seven minutes): runs when VELTRANE_CORPUS=1, otherwise says so and passes.
+# Slow (two to three minutes on a quiet machine): runs when VELTRANE_CORPUS=1, otherwise says so
+# and passes.
 set -uo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)

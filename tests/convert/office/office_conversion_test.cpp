@@ -273,7 +273,7 @@ TEST(OfficeConversion, AWordProcessorThatDiesOrHangsFailsOnlyItsDocument) {
       kill(-group, SIGSTOP);
     } else {
       killer = std::thread([group] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         kill(-group, SIGKILL);
       });
     }
