@@ -162,15 +162,18 @@ bool TPDFName::Pinned() const { return pinned_; }
 
 void TPDFName::AppendPDF(std::string& out) const {
   out += '/';
-  for (unsigned char c : Value) {
-    if (NameByteNeedsEscape(c)) {
-      out += '#';
-      out += kHexDigits[c >> 4];
-      out += kHexDigits[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
+  // Runs of plain bytes are appended whole: names are written for every key of every object.
+  size_t plain = 0;
+  for (size_t i = 0; i < Value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(Value[i]);
+    if (!NameByteNeedsEscape(c)) continue;
+    out.append(Value, plain, i - plain);
+    out += '#';
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 15];
+    plain = i + 1;
   }
+  out.append(Value, plain, Value.size() - plain);
 }
 
 void TPDFString::AppendPDF(std::string& out) const {
