@@ -108,7 +108,7 @@ int ConvertCommandLine(const std::string& input_arg, const std::string& output_a
   std::string answer;
   const int polls = 2 * services.TimeoutSeconds();
   for (int i = 0; i < polls; ++i) {
-    services.Sleep(std::chrono::milliseconds(500));
+    services.WaitForPrinterAnswer(std::chrono::milliseconds(500));
     answer = services.ReadPrinterResult();
     if (answer == "0" || answer == "1") break;
   }

@@ -6,8 +6,8 @@
 //
 // The checks run in a fixed order (so a missing input with a ".txt" output is 2, not 6); the
 // conversion then drives the word processor and the virtual printer through the hand-off folder,
-// polls for the printer's answer every 500 ms for at most hTimeout seconds, and post-processes the
-// PDF it copied to the output path.
+// polls for the printer's answer every 500 ms (or as soon as it is written) for at most hTimeout
+// seconds, and post-processes the PDF it copied to the output path.
 
 #include <chrono>
 #include <filesystem>
@@ -53,6 +53,9 @@ class ConversionServices {
   virtual int TimeoutSeconds() = 0;  // hTimeout
   virtual void Log(const std::string& line) = 0;
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+  // The pause before the next look at the printer's answer; may end early once an answer is
+  // there, so the answer is taken as soon as it is written.
+  virtual void WaitForPrinterAnswer(std::chrono::milliseconds at_most) { Sleep(at_most); }
 };
 
 bool IsSupportedDocument(const std::filesystem::path& path);

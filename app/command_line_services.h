@@ -35,6 +35,7 @@ class ProgramConversionServices : public ConversionServices {
   int TimeoutSeconds() override;
   void Log(const std::string& line) override;
   void Sleep(std::chrono::milliseconds duration) override;
+  void WaitForPrinterAnswer(std::chrono::milliseconds at_most) override;
 
  private:
   settings::ApplicationSettings& settings_;

@@ -1,5 +1,10 @@
 #include "convert/handoff.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <thread>
 
@@ -150,6 +155,53 @@ std::string ReadPrinterResult() {
     }
   }
   return value;
+}
+
+namespace {
+
+bool AnswerIn(const fs::path& file) {
+  const auto lines = ReadHandOffLines(file);
+  const std::string value = lines.empty() ? "" : Trim(lines.front());
+  return value == "0" || value == "1";
+}
+
+}  // namespace
+
+bool WaitForPrinterAnswer(std::chrono::milliseconds at_most) {
+  const auto deadline = std::chrono::steady_clock::now() + at_most;
+  const auto folder = FindHandOffFolder();
+  if (folder.empty()) {
+    std::this_thread::sleep_for(at_most);
+    return false;
+  }
+  const fs::path file = fs::path(folder) / kResult;
+  // The converter writes the file under a temporary name and renames it into place.
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+    if (watch >= 0) close(watch);
+    std::this_thread::sleep_until(deadline);
+    return AnswerIn(file);
+  }
+  bool answered = AnswerIn(file);
+  while (!answered) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{watch, POLLIN, 0};
+    const int n = poll(&ready, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno != EINTR) {
+      std::this_thread::sleep_until(deadline);
+      answered = AnswerIn(file);
+      break;
+    }
+    if (n <= 0) continue;  // time is up, or a signal
+    alignas(inotify_event) char events[4096];
+    while (read(watch, events, sizeof events) > 0) {
+    }
+    answered = AnswerIn(file);
+  }
+  close(watch);
+  return answered;
 }
 
 bool TakePrinterAnswer() {

@@ -7,6 +7,7 @@
 //   "tmp.pdf"            the PDF of the last successful job
 // One value per line, CR LF after every line. Folders are written with a trailing '/'.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ void SetOutputName(const std::string& base_name);
 // The trimmed first line of "ProcessResult.dat", "2" when it cannot be read. An answer is reset
 // to "2" (up to 6 attempts, 100 ms apart).
 std::string ReadPrinterResult();
+// Waits until "ProcessResult.dat" holds an answer ("0" or "1") or `at_most` has passed, without
+// taking the answer (ReadPrinterResult does). True when an answer is there. Watches the folder
+// for the converter's write instead of sleeping, so a poll loop sees the answer at once.
+bool WaitForPrinterAnswer(std::chrono::milliseconds at_most);
 // One tick of the printer-result timer: on "0" sets PrinterSucceeded, on "1" clears it and sets
 // LastStatusText (language string 106); either way clears WaitingForPrinter and logs the answer. True on an answer.
 bool TakePrinterAnswer();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
@@ -114,6 +115,27 @@ TEST_F(HandOffTest, AnAnswerIsTakenOnceAndResetToTwo) {
 
   const auto log = platform::DiagnosticLogFolder();
   EXPECT_EQ(log, fs::path(folder));
+}
+
+// The wait before a look at the answer ends when the converter writes it (under a temporary name,
+// then renamed), and leaves the answer for ReadPrinterResult to take.
+TEST_F(HandOffTest, WaitingForTheAnswerEndsWhenTheConverterWritesIt) {
+  const auto folder = DriveWithFolder('C');
+  WriteHandOffFiles(folder);
+  EXPECT_FALSE(WaitForPrinterAnswer(std::chrono::milliseconds(20)));
+
+  const auto started = std::chrono::steady_clock::now();
+  std::thread converter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WriteHandOffLines(fs::path(folder) / "ProcessResult.dat", {"0"});
+  });
+  const bool answered = WaitForPrinterAnswer(std::chrono::seconds(60));
+  converter.join();
+  EXPECT_TRUE(answered);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+  EXPECT_TRUE(WaitForPrinterAnswer(std::chrono::seconds(60)));  // already there: no wait
+  EXPECT_EQ(ReadPrinterResult(), "0");
+  EXPECT_FALSE(WaitForPrinterAnswer(std::chrono::milliseconds(20)));
 }
 
 TEST_F(HandOffTest, AnotherProductHoldingTheFolderIsNamed) {
