@@ -148,7 +148,9 @@ OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds tim
         if (std::chrono::steady_clock::now() >= deadline) {
           throw ConversionError("The word processor did not start in time", kWordProcessorFailedString);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A refused connection costs microseconds: a short step lets the document open as soon
+        // as the word processor listens.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     }
     desktop_ = css::frame::Desktop::create(remote);
