@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/cli_convert.sh [BIN]: `veltrane IN OUT` beside `soffice --headless --convert-to pdf` on the
-# same documents, a 6-page and a 100-page .docx, in one hyperfine run. Both start a fresh word
-# processor per run, with a profile that is already set up.
+# same documents, a 5-page and a 100-page .docx, in one hyperfine run. Both start a fresh word
+# processor per run, with a profile that is already set up. Output settings are the defaults
+# (bookmarks off), as a fresh installation has them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build/bin}" && pwd)
@@ -13,35 +14,39 @@ mkdir -p "$VELTRANE_HOME" "$work/out" "$work/soffice"
 lo="soffice -env:UserInstallation=file://$work/profile --headless"
 # Both sides get a profile that is already set up (a fresh one reruns the graphics self-tests,
 # ~5 s per start): run Veltrane once and give soffice a copy of the profile it made.
-cp "$root/demo/report.docx" "$work/short.docx"
-"$bin/veltrane" "$work/short.docx" "$work/out/warm.pdf" || [ $? -eq 8 ]
+cp "$root/demo/report.docx" "$work/warm.docx"
+"$bin/veltrane" "$work/warm.docx" "$work/out/warm.pdf" || [ $? -eq 8 ]
 cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 
-# The 100-page document: the demo report's pattern, one chapter per page.
-{
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n'
-  printf '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">\n'
-  printf '<office:styles><style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>'
-  printf '<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"><style:text-properties fo:font-size="14pt" fo:font-weight="bold"/></style:style></office:styles>\n'
-  printf '<office:body><office:text>\n'
-  for i in $(seq 1 100); do
-    printf '<text:h text:style-name="Heading_20_1" text:outline-level="1">Chapter %d</text:h>\n' "$i"
-    for j in 1 2 3; do
-      printf '<text:h text:style-name="Heading_20_2" text:outline-level="2">Section %d.%d</text:h>\n' "$i" "$j"
-      printf '<text:p>The regional offices converted their paper forms to shared documents this quarter. Each team reported its progress in a short note, and this report collects those notes in one place so that the steering group can review them before the next meeting.</text:p>\n'
+# The documents: one chapter per page, three sections of body text in each.
+make_document() {  # NAME PAGES
+  {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+    printf '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">\n'
+    printf '<office:styles><style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>'
+    printf '<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"><style:text-properties fo:font-size="14pt" fo:font-weight="bold"/></style:style></office:styles>\n'
+    printf '<office:body><office:text>\n'
+    for i in $(seq 1 "$2"); do
+      printf '<text:h text:style-name="Heading_20_1" text:outline-level="1">Chapter %d</text:h>\n' "$i"
+      for j in 1 2 3; do
+        printf '<text:h text:style-name="Heading_20_2" text:outline-level="2">Section %d.%d</text:h>\n' "$i" "$j"
+        printf '<text:p>The regional offices converted their paper forms to shared documents this quarter. Each team reported its progress in a short note, and this report collects those notes in one place so that the steering group can review them before the next meeting.</text:p>\n'
+      done
     done
-  done
-  printf '</office:text></office:body></office:document>\n'
-} >"$work/long.fodt"
-$lo --convert-to docx --outdir "$work" "$work/long.fodt" >/dev/null 2>&1
+    printf '</office:text></office:body></office:document>\n'
+  } >"$work/$1.fodt"
+  $lo --convert-to docx --outdir "$work" "$work/$1.fodt" >/dev/null 2>&1
+}
+make_document short 5
+make_document long 100
 for doc in short long; do
   pages=$($lo --convert-to pdf --outdir "$work/soffice" "$work/$doc.docx" >/dev/null 2>&1 && pdfinfo "$work/soffice/$doc.pdf" | awk '/^Pages:/ {print $2}')
   echo "$doc.docx: $pages pages"
 done
 
 hyperfine --warmup 1 --runs "${RUNS:-5}" --export-markdown "$work/table.md" \
-  -n "veltrane IN OUT, 6 pages" "$bin/veltrane $work/short.docx $work/out/short.pdf; test \$? -eq 8" \
-  -n "soffice --convert-to pdf, 6 pages" "$lo --convert-to pdf --outdir $work/soffice $work/short.docx" \
+  -n "veltrane IN OUT, 5 pages" "$bin/veltrane $work/short.docx $work/out/short.pdf; test \$? -eq 8" \
+  -n "soffice --convert-to pdf, 5 pages" "$lo --convert-to pdf --outdir $work/soffice $work/short.docx" \
   -n "veltrane IN OUT, 100 pages" "$bin/veltrane $work/long.docx $work/out/long.pdf; test \$? -eq 8" \
   -n "soffice --convert-to pdf, 100 pages" "$lo --convert-to pdf --outdir $work/soffice $work/long.docx"
 cat "$work/table.md"

@@ -5,6 +5,8 @@
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -242,16 +244,28 @@ void TWordObject::CollectHeadings() {
         Reference<css::text::XTextDocument> text(document_, UNO_QUERY_THROW);
         Reference<css::container::XEnumerationAccess> access(text->getText(), UNO_QUERY_THROW);
         const auto paragraphs = access->createEnumeration();
-        const rtl::OUString paragraph_service("com.sun.star.text.Paragraph");
-        while (heading_count_ < kMaxHeadings && paragraphs->hasMoreElements()) {
-          Reference<css::lang::XServiceInfo> info(paragraphs->nextElement(), UNO_QUERY);
-          if (!info.is() || !info->supportsService(paragraph_service)) continue;  // tables
-          Reference<css::beans::XPropertySet> properties(info, UNO_QUERY_THROW);
+        const rtl::OUString outline_property("OutlineLevel");
+        // Every call crosses the pipe (a fraction of a millisecond each, thousands per long
+        // document): the walk asks only what it needs, and learns the end from the enumeration.
+        while (heading_count_ < kMaxHeadings) {
+          Any element;
+          try {
+            element = paragraphs->nextElement();
+          } catch (const css::container::NoSuchElementException&) {
+            break;
+          }
+          Reference<css::beans::XPropertySet> properties(element, UNO_QUERY);
+          if (!properties.is()) continue;
           sal_Int16 outline = 0;
-          properties->getPropertyValue("OutlineLevel") >>= outline;
+          try {
+            properties->getPropertyValue(outline_property) >>= outline;
+          } catch (const css::beans::UnknownPropertyException&) {
+            continue;  // a table, which has no outline level
+          }
           const int level = outline == 0 ? 10 : outline;  // 0 is body text
           if (level >= options_.bookmark_level + 2) continue;
-          Reference<css::text::XTextRange> range(info, UNO_QUERY_THROW);
+          Reference<css::text::XTextRange> range(properties, UNO_QUERY);
+          if (!range.is()) continue;  // not a paragraph
           view->gotoRange(range->getEnd(), false);
           auto& entry = (*headings_)[++heading_count_];
           entry.Level = level;
