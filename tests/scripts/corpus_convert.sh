@@ -26,11 +26,14 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VELTRANE_HOME=$work/home
-mkdir -p "$VELTRANE_HOME" "$work/out"
+mkdir -p "$VELTRANE_HOME/registry" "$work/out"
+# Bookmarks from headings on, so that every document also goes through the heading walk.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\tarnwick-works\\Quillet\\Setting]\r\n"hBookmarkEanbled"=dword:00000001\r\n"hBookmarkLevel"=dword:00000003\r\n' \
+  >"$VELTRANE_HOME/registry/HKEY_CURRENT_USER.reg"
 "$bin/printerconfig" install >/dev/null || { echo "printerconfig install failed"; exit 1; }
 
 failures=0; count=0
-while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _; do
+while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _ bookmarks _; do
   [ "$file" = file ] && continue
   in=$corpus/$file
   [ -f "$in" ] || { echo "missing from the corpus: $file"; failures=$((failures + 1)); continue; }
@@ -54,7 +57,11 @@ while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _; do
     verdict="exit $rc left a file at the output path"
   fi
   if [ "$verdict" = ok ]; then
-    printf '  ok   %5ss  %s  %s\n' "$took" "$rc" "$file"
+    # Bookmarks made from the headings, beside the count the corpus lists (all levels; plain
+    # documents get none): for the eye, not judged.
+    marks=-
+    [ "$rc" = 8 ] && command -v mutool >/dev/null && marks=$(mutool show "$out" outline 2>/dev/null | wc -l)
+    printf '  ok   %5ss  %s  %4s/%-4s %s\n' "$took" "$rc" "$marks" "${bookmarks:--}" "$file"
   else
     printf 'FAIL   %5ss  %s (%s): %s\n' "$took" "$file" "$category" "$verdict"
     sed 's/^/         /' "$work/stderr" | head -5
