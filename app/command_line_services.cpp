@@ -41,7 +41,8 @@ bool ProgramConversionServices::OpenDocument(const fs::path& input, bool plain_t
                                       convert::WordOptions{s.hBookmarkEanbled, s.hBookmarkLevel, s.hTimeout});
 }
 
-void ProgramConversionServices::FreeWordProcessor() { convert::FreeWordObject(); }
+// One document per process: the word processor is ended, not closed and quit.
+void ProgramConversionServices::FreeWordProcessor() { convert::EndWordObject(); }
 void ProgramConversionServices::RememberDefaultPrinter() { convert::RememberDefaultPrinter(); }
 void ProgramConversionServices::RestoreDefaultPrinter() { convert::RestoreDefaultPrinter(); }
 void ProgramConversionServices::SetOutputName(const std::string& base_name) { convert::SetOutputName(base_name); }

@@ -35,6 +35,13 @@ void FreeWordObject() {
   Log("Veltrane:-WordObject free OK ");
 }
 
+void EndWordObject() {
+  if (!current) return;
+  current->EndWordProcessor();
+  current.reset();
+  Log("Veltrane:-WordObject free OK ");
+}
+
 bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options,
                          std::string* error) {
   CreateWordObject(options);

@@ -16,6 +16,10 @@ TWordObject* CurrentWordObject();
 void CreateWordObject(const WordOptions& options);
 // Closes the document and frees the client (failures ignored); no client exists afterwards.
 void FreeWordObject();
+// Frees the client when no document follows in this process (the command line): the word
+// processor is ended at once instead of closing the document and quitting, which would only
+// keep the caller waiting (longer the longer the document). Logs like FreeWordObject.
+void EndWordObject();
 // Creates a client and opens the document; on success the headings are in Outlines and
 // OutlineCount. False (with the reason logged and in `error`) when it could not be opened.
 bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options,

@@ -324,6 +324,11 @@ void TWordObject::PrintDocument(int page_type, int print_item, bool use_range, i
   SubmitSpoolJob(*printer, job);
 }
 
+void TWordObject::EndWordProcessor() {
+  document_.clear();
+  if (office_) office_->MarkFailed();  // a failed instance is ended, not handed back
+}
+
 void TWordObject::CloseDocument() {
   if (!document_.is()) return;
   if (office_ && !office_->failed()) {

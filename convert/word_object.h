@@ -67,6 +67,9 @@ class TWordObject {
   void PrintDocument(int page_type, int print_item, bool use_range, int first_page, int last_page);
   // Closes the open document without saving; failures are ignored.
   void CloseDocument();
+  // Ends the word processor at once, dropping the document unclosed: for the last document of
+  // a process, whose copy holds nothing to save. Destruction then never reuses the instance.
+  void EndWordProcessor();
 
   const OutlineArray& headings() const { return *headings_; }
   int heading_count() const { return heading_count_; }

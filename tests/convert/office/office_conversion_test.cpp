@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,29 @@ TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
   }
   std::string error;
   EXPECT_FALSE(Convert(good, WordOptions{}, {}, &error).empty()) << error;
+}
+
+// The last document of a process ends its word processor at once; nothing of it stays behind,
+// and the next document gets a fresh one.
+TEST(OfficeConversion, EndingTheWordProcessorLeavesNothingRunning) {
+  const fs::path document = home / "ending.docx";
+  test::SaveAs(MakeSource("ending", 2), document, "MS Word 2007 XML");
+  std::string error;
+  ASSERT_TRUE(OpenInWordProcessor(document.string(), false, WordOptions{}, &error)) << error;
+  const pid_t group = CurrentWordObject()->process_group();
+  ASSERT_GT(group, 1);
+  EndWordObject();
+  EXPECT_EQ(CurrentWordObject(), nullptr);
+  // Killed processes linger as zombies until their new parent reaps them.
+  for (int i = 0; i < 100 && kill(-group, 0) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(kill(-group, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+
+  const fs::path pdf = Convert(document, WordOptions{}, {}, &error);
+  ASSERT_FALSE(pdf.empty()) << error;
+  ExpectValidPdf(pdf);
 }
 
 TEST(OfficeConversion, AWordProcessorThatDiesOrHangsFailsOnlyItsDocument) {
