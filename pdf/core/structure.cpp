@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "pdf/core/object_memory.h"
+
 namespace veltrane::pdf {
 
 namespace {
@@ -24,6 +26,12 @@ int CommonKeyIndex(std::string_view text) {
   return it == index.end() ? -1 : it->second;
 }
 
+void DeleteObject(TPDFObject* object) {
+  if (object == nullptr) return;
+  object->~TPDFObject();
+  FreeObjectMemory(object);
+}
+
 }  // namespace
 
 TPDFStructure::TPDFStructure() { items_.reserve(1000); }
@@ -32,7 +40,14 @@ TPDFStructure::~TPDFStructure() { Reset(); }
 
 template <class T, class... Args>
 T* TPDFStructure::Make(Args&&... args) {
-  T* object = new T(this, std::forward<Args>(args)...);
+  void* memory = AllocateObjectMemory(sizeof(T));
+  T* object;
+  try {
+    object = new (memory) T(this, std::forward<Args>(args)...);
+  } catch (...) {
+    FreeObjectMemory(memory);
+    throw;
+  }
   AddObject(object);
   return object;
 }
@@ -142,7 +157,7 @@ void TPDFStructure::Destroy(TPDFObject* object) {
     items_[object->slot_] = nullptr;
     ++dead_;
   }
-  delete object;
+  DeleteObject(object);
   // Keep the registration array dense enough that ObjectAt stays cheap.
   if (dead_ > 4096 && dead_ * 2 > items_.size()) Compact();
 }
@@ -188,7 +203,7 @@ void TPDFStructure::ReleaseTree(TPDFObject* root) {
 }
 
 void TPDFStructure::Reset() {
-  for (TPDFObject* object : items_) delete object;
+  for (TPDFObject* object : items_) DeleteObject(object);
   items_.clear();
   dead_ = 0;
   commonKeys_.fill(nullptr);
