@@ -35,9 +35,11 @@ struct FileStamp {
   ino_t ino = 0;
   off_t size = 0;
   timespec mtime{};
+  timespec ctime{};  // also moves on chmod: a file made unreadable is noticed
   bool operator==(const FileStamp& o) const {
     return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
   }
 };
 
@@ -48,6 +50,7 @@ FileStamp StampOf(const struct stat& st) {
   s.ino = st.st_ino;
   s.size = st.st_size;
   s.mtime = st.st_mtim;
+  s.ctime = st.st_ctim;
   return s;
 }
 
@@ -156,6 +159,15 @@ std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache, bool locked) {
     cache.data.reset();
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
+    // One stat tells whether the snapshot still is the file's content; only a changed file is read.
+    if (cache.data) {
+      struct stat st {};
+      if (::stat(file.c_str(), &st) == 0) {
+        if (cache.stamp == StampOf(st)) return cache.data;
+      } else if (errno == ENOENT && !cache.stamp.exists) {
+        return cache.data;
+      }
+    }
     FdCloser fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
       if (errno == ENOENT) {
@@ -300,7 +312,8 @@ Registry::Registry(Hive hive) : hive_(hive) {}
 
 bool Registry::OpenKey(const std::string& path, bool create) {
   const std::string p = NormalizeKeyPath(path);
-  if (create) {
+  if (!KeyExists(p)) {  // an existing key needs no write lock
+    if (!create) return false;
     const bool ok = Mutate(hive_, [&](HiveData& data, bool& changed) {
       if (data.Find(p)) return true;
       data.Create(p);
@@ -308,8 +321,6 @@ bool Registry::OpenKey(const std::string& path, bool create) {
       return true;
     });
     if (!ok) return false;
-  } else if (!KeyExists(p)) {
-    return false;
   }
   current_ = p;
   open_ = true;
