@@ -40,6 +40,8 @@ fs::path VeltraneHome() {
 
 // Creates the folder and its missing parents with mode 0700; existing folders are left as they are.
 fs::path Ensure(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return folder;  // the usual case: one call
   fs::path partial;
   for (const auto& part : folder) {
     partial /= part;
