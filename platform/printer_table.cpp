@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/atomic_file.h"
 #include "platform/locations.h"
 
 namespace veltrane::platform {
@@ -33,13 +34,7 @@ std::vector<std::string> Lines(const fs::path& path) {
 
 void Replace(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) throw std::runtime_error("Cannot write " + temp.string());
-  }
-  fs::rename(temp, path);
+  if (!WriteFileAtomically(path, content)) throw std::runtime_error("Cannot write " + path.string());
 }
 
 void WriteTable(const std::vector<PrinterEntry>& printers) {
