@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <system_error>
+#include <utility>
 
 #include "platform/locations.h"
 #include "platform/registry.h"
@@ -47,12 +48,23 @@ std::optional<fs::path> DriveRoot(char letter) {
 
 bool IsFixedDrive(char letter) { return DriveRoot(letter).has_value(); }
 
-std::vector<char> FixedDriveLetters() {
+namespace {
+
+// Every fixed drive with its folder, in letter order.
+std::vector<std::pair<char, fs::path>> FixedDrives() {
   Registry reg(Hive::LocalMachine);
   const bool open = reg.OpenKeyReadOnly(kDriveTableKey);
-  std::vector<char> letters;
+  std::vector<std::pair<char, fs::path>> drives;
   for (char c = 'A'; c <= 'Z'; ++c)
-    if (RootWith(reg, open, c)) letters.push_back(c);
+    if (auto root = RootWith(reg, open, c)) drives.emplace_back(c, std::move(*root));
+  return drives;
+}
+
+}  // namespace
+
+std::vector<char> FixedDriveLetters() {
+  std::vector<char> letters;
+  for (const auto& [letter, root] : FixedDrives()) letters.push_back(letter);
   return letters;
 }
 
@@ -86,8 +98,7 @@ std::optional<fs::path> DrivePathToLocal(const std::string& drive_path) {
 
 std::optional<std::string> LocalToDrivePath(const fs::path& local) {
   const fs::path p = local.lexically_normal();
-  for (char letter : FixedDriveLetters()) {
-    const fs::path root = *DriveRoot(letter);
+  for (const auto& [letter, root] : FixedDrives()) {
     const fs::path rel = p.lexically_relative(root);
     if (rel.empty() || *rel.begin() == "..") continue;
     std::string text = std::string(1, letter) + ":\\";
