@@ -156,6 +156,11 @@ std::u16string Win1252ToUtf16(std::string_view text) { return Utf8ToUtf16(Win125
 
 std::string Utf16ToWin1252(std::u16string_view text) { return Utf8ToWin1252(Utf16ToUtf8(text)); }
 
+size_t Utf8SequenceLength(std::string_view text) {
+  uint32_t cp = 0;
+  return text.empty() ? 0 : DecodeUtf8(text, cp);
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = 0;

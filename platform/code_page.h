@@ -24,5 +24,7 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 // True when every byte sequence of the text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// Length of the well-formed UTF-8 sequence the text starts with; 0 when it starts with none.
+size_t Utf8SequenceLength(std::string_view text);
 
 }  // namespace veltrane::platform

@@ -12,27 +12,6 @@ constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
 
 char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Length of the well-formed UTF-8 sequence starting at s[i], 0 when it is not one.
-size_t Utf8SequenceLength(const std::string& s, size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t n = 0;
-  uint32_t cp = 0;
-  if (b < 0x80) return 1;
-  if ((b & 0xE0) == 0xC0) n = 2, cp = b & 0x1F;
-  else if ((b & 0xF0) == 0xE0) n = 3, cp = b & 0x0F;
-  else if ((b & 0xF8) == 0xF0) n = 4, cp = b & 0x07;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  const uint32_t min[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < min[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 // Quoted text: \\ \" \n \r \t, and \xHH for other control bytes and bytes that are not UTF-8,
 // so that any byte string survives and the file stays valid UTF-8.
 std::string Quote(const std::string& s) {
@@ -50,7 +29,7 @@ std::string Quote(const std::string& s) {
       std::snprintf(buf, sizeof buf, "\\x%02x", b);
       out += buf;
     } else {
-      const size_t n = Utf8SequenceLength(s, i);
+      const size_t n = Utf8SequenceLength(std::string_view(s).substr(i));
       if (n == 0) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\x%02x", b);
