@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pdf/core/filters.h"
 #include "pdf/core/structure.h"
 
 namespace veltrane::pdf {
@@ -156,20 +157,7 @@ class Scanner {
   TPDFObject* ReadHexString() {
     size_t end = t_.find('>', pos_ + 1);
     size_t stop = end == std::string_view::npos ? t_.size() : end;
-    std::string bytes;
-    bytes.reserve((stop - pos_) / 2 + 1);
-    int pending = -1;
-    for (size_t i = pos_ + 1; i < stop; ++i) {
-      int v = HexValue(static_cast<unsigned char>(t_[i]));
-      if (v < 0) continue;
-      if (pending < 0) {
-        pending = v;
-      } else {
-        bytes += static_cast<char>(pending * 16 + v);
-        pending = -1;
-      }
-    }
-    if (pending >= 0) bytes += static_cast<char>(pending * 16);
+    std::string bytes = ASCIIHexDecode(t_.substr(pos_ + 1, stop - pos_ - 1));
     pos_ = end == std::string_view::npos ? t_.size() : end + 1;
     return pool_.NewString(bytes, 1);
   }
