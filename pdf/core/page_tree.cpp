@@ -24,6 +24,14 @@ TPDFDictionary* ProcSetResources(TPDFStructure& pool) {
   return resources;
 }
 
+// New media and crop boxes of width x height from the origin, replacing the page's own.
+void SetPageBoxes(TPDFStructure& pool, TPDFDictionary* page, double width, double height) {
+  page->Delete("MediaBox");
+  page->Delete("CropBox");
+  page->SetValue("MediaBox", pool.NewNumberArray({0, 0, width, height}));
+  page->SetValue("CropBox", pool.NewNumberArray({0, 0, width, height}));
+}
+
 }  // namespace
 
 TPDFPageTree::TPDFPageTree(TPDFDocument& document, TPDFDictionary* root) : document_(document), root_(root) {
@@ -208,21 +216,13 @@ double TPDFPageTree::PageHeight() {
 
 void TPDFPageTree::SetPageWidth(double width) {
   if (selected_ == nullptr) return;
-  const double height = PageHeight();
-  selected_->Delete("MediaBox");
-  selected_->Delete("CropBox");
-  selected_->SetValue("MediaBox", document_.Pool().NewNumberArray({0, 0, width, height}));
-  selected_->SetValue("CropBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  SetPageBoxes(document_.Pool(), selected_, width, PageHeight());
   sizeCached_ = false;
 }
 
 void TPDFPageTree::SetPageHeight(double height) {
   if (selected_ == nullptr) return;
-  const double width = PageWidth();
-  selected_->Delete("MediaBox");
-  selected_->Delete("CropBox");
-  selected_->SetValue("MediaBox", document_.Pool().NewNumberArray({0, 0, width, height}));
-  selected_->SetValue("CropBox", document_.Pool().NewNumberArray({0, 0, width, height}));
+  SetPageBoxes(document_.Pool(), selected_, PageWidth(), height);
   sizeCached_ = false;
 }
 
@@ -353,8 +353,7 @@ void TPDFPageTree::InsertPages(int index, int count, double width, double height
     TPDFDictionary* page = pool.NewDictionary();
     page->SetValue("Type", pool.NewName("Page"));
     if (parent->Indirect) page->SetValue("Parent", pool.NewIndRef(parent->Number, parent->Generation));
-    page->SetValue("MediaBox", pool.NewNumberArray({0, 0, width, height}));
-    page->SetValue("CropBox", pool.NewNumberArray({0, 0, width, height}));
+    SetPageBoxes(pool, page, width, height);
     page->SetValue("Rotate", pool.NewNumeric(0));
     page->SetValue("Resources", ProcSetResources(pool));
     TPDFIndRef* reference = document_.NewReference(page);
