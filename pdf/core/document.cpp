@@ -51,6 +51,14 @@ char ToWindows1252(std::uint32_t c) {
   return '?';
 }
 
+// The trailer's dictionary under `key`; a new indirect one is made when it has none.
+TPDFDictionary* TrailerDictionary(TPDFDocument& doc, std::string_view key) {
+  if (TPDFDictionary* existing = doc.Trailer()->GetDictionary(key)) return existing;
+  TPDFDictionary* fresh = doc.Pool().NewDictionary();
+  doc.Trailer()->SetValue(key, doc.NewReference(fresh));
+  return fresh;
+}
+
 }  // namespace
 
 const char* ErrorKindName(TPDFErrorKind kind) {
@@ -205,23 +213,11 @@ TPDFIndObj* TPDFDocument::AddIndirectAs(TPDFObject* object, std::int32_t number,
   return raw;
 }
 
-TPDFDictionary* TPDFDocument::Catalog() {
-  TPDFObject* root = trailer_->GetValue("Root", true);
-  if (root != nullptr && root->AsDictionary() != nullptr) return root->AsDictionary();
-  TPDFDictionary* catalog = pool_->NewDictionary();
-  trailer_->SetValue("Root", NewReference(catalog));
-  return catalog;
-}
+TPDFDictionary* TPDFDocument::Catalog() { return TrailerDictionary(*this, "Root"); }
 
 TPDFDictionary* TPDFDocument::Pages() { return Catalog()->GetDictionary("Pages"); }
 
-TPDFDictionary* TPDFDocument::InfoDict() {
-  TPDFObject* info = trailer_->GetValue("Info", true);
-  if (info != nullptr && info->AsDictionary() != nullptr) return info->AsDictionary();
-  TPDFDictionary* dict = pool_->NewDictionary();
-  trailer_->SetValue("Info", NewReference(dict));
-  return dict;
-}
+TPDFDictionary* TPDFDocument::InfoDict() { return TrailerDictionary(*this, "Info"); }
 
 TPDFArray* TPDFDocument::EnsureID() {
   TPDFObject* id = trailer_->GetValue("ID", true);
@@ -250,8 +246,8 @@ int TPDFDocument::EncryptionMode() {
 void TPDFDocument::SetSecurityHandler(std::unique_ptr<TPDFSecurityHandler> handler) { security_ = std::move(handler); }
 
 void TPDFDocument::RebuildPageTree() {
-  TPDFObject* root = trailer_->GetValue("Root", true);
-  TPDFDictionary* pages = root != nullptr && root->AsDictionary() != nullptr ? root->AsDictionary()->GetDictionary("Pages") : nullptr;
+  TPDFDictionary* root = trailer_->GetDictionary("Root");
+  TPDFDictionary* pages = root != nullptr ? root->GetDictionary("Pages") : nullptr;
   pageTree_ = std::make_unique<TPDFPageTree>(*this, pages);
   pageTree_->SelectPage(1);
 }
