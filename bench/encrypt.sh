@@ -4,28 +4,12 @@
 # 2000-page PDF of bench/pdf_rewrite.sh (hyperfine, side by side), with peak memory and CPU time
 # from /usr/bin/time. Prints markdown tables for bench/README.md.
 set -euo pipefail
-bin=$(cd "${1:-build/bin}" && pwd)
-tool=$bin/veltrane-pdf
-for need in gs qpdf mutool hyperfine /usr/bin/time; do
-  command -v "$need" >/dev/null || { echo "bench: $need not installed" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/pdf_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/text_pages.sh"
+pdf_bench_start "${1:-build/bin}" gs qpdf mutool hyperfine /usr/bin/time
 
 # The same pages as the rewrite benchmark: text and a filled box on each.
-cat >"$work/p.ps" <<'PS'
-%!PS
-/Helvetica findfont 12 scalefont setfont
-1 1 2000 {
-  /n exch def
-  72 720 moveto (Page ) show n 10 string cvs show
-  72 690 moveto (The quick brown fox jumps over the lazy dog.) show
-  0.5 setgray 72 600 moveto 300 0 rlineto 0 -100 rlineto -300 0 rlineto closepath fill 0 setgray
-  showpage
-} for
-PS
+text_pages_pdf 2000
 in=$work/p2000.pdf
-gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$in" "$work/p.ps"
 
 ours=("$tool" encrypt "$in" "$work/a.pdf" --owner o --user u --strength 128 --allow print)
 theirs_qpdf=(qpdf --allow-weak-crypto --encrypt u o 128 --use-aes=n -- "$in" "$work/b.pdf")

@@ -4,13 +4,8 @@
 # the pages through its script interface, on Ghostscript-generated PDFs of 1000, 2000 and 4000
 # pages (the same text pages as the rewrite benchmark), to show the ratio and the growth.
 set -euo pipefail
-bin=$(cd "${1:-build/bin}" && pwd)
-tool=$bin/veltrane-pdf
-for need in gs mutool hyperfine; do
-  command -v "$need" >/dev/null || { echo "bench: $need not installed" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/number_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/text_pages.sh"
+pdf_bench_start "${1:-build/bin}" gs mutool hyperfine
 
 # mutool's script interface: one more content stream per page holding the number.
 cat > "$work/number.js" <<'JS'
@@ -34,19 +29,8 @@ JS
 
 runs=${BENCH_RUNS:-10}
 for pages in 1000 2000 4000; do
-  cat >"$work/p.ps" <<PS
-%!PS
-/Helvetica findfont 12 scalefont setfont
-1 1 $pages {
-  /n exch def
-  72 720 moveto (Page ) show n 10 string cvs show
-  72 690 moveto (The quick brown fox jumps over the lazy dog.) show
-  0.5 setgray 72 600 moveto 300 0 rlineto 0 -100 rlineto -300 0 rlineto closepath fill 0 setgray
-  showpage
-} for
-PS
+  text_pages_pdf "$pages"
   in=$work/p$pages.pdf
-  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$in" "$work/p.ps"
   echo
   echo "### $pages pages ($(( $(stat -c %s "$in") / 1024 )) KiB input)"
   echo
