@@ -5,13 +5,9 @@
 # (bookmarks off), as a fresh installation has them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build/bin}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELTRANE_HOME=$work/home
-mkdir -p "$VELTRANE_HOME" "$work/out" "$work/soffice"
-"$bin/printerconfig" install >/dev/null
-lo="soffice -env:UserInstallation=file://$work/profile --headless"
+source "$root/bench/report_document.sh"
+office_bench_start "${1:-$root/build/bin}"
+mkdir -p "$work/out"
 # Both sides get a profile that is already set up (a fresh one reruns the graphics self-tests,
 # ~5 s per start): run Veltrane once and give soffice a copy of the profile it made.
 cp "$root/demo/report.docx" "$work/warm.docx"
@@ -19,7 +15,6 @@ cp "$root/demo/report.docx" "$work/warm.docx"
 cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 
 # The documents: one chapter per page (bench/report_document.sh).
-source "$root/bench/report_document.sh"
 make_document() {  # NAME PAGES
   report_fodt "$2" >"$work/$1.fodt"
   $lo --convert-to docx --outdir "$work" "$work/$1.fodt" >/dev/null 2>&1

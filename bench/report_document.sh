@@ -1,5 +1,18 @@
-# Sourced by the word-processor benchmarks. report_fodt PAGES prints a flat text document with
-# one chapter per page: a Heading 1 that starts a new page and three Heading 2 sections of body text.
+# Sourced by the word-processor benchmarks.
+# office_bench_start BIN_DIR: sets $bin, a $work folder removed at exit, VELTRANE_HOME below it
+# with the virtual printer installed, and $lo, a headless soffice with its own profile.
+# report_fodt PAGES prints a flat text document with one chapter per page: a Heading 1 that
+# starts a new page and three Heading 2 sections of body text.
+office_bench_start() {
+  bin=$(cd "$1" && pwd)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export VELTRANE_HOME=$work/home
+  mkdir -p "$VELTRANE_HOME" "$work/soffice"
+  "$bin/printerconfig" install >/dev/null
+  lo="soffice -env:UserInstallation=file://$work/profile --headless"
+}
+
 report_fodt() {
   printf '<?xml version="1.0" encoding="UTF-8"?>\n'
   printf '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">\n'

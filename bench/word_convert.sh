@@ -4,16 +4,9 @@
 # processor reused), beside `soffice --headless --convert-to pdf`, on a 5-page and a 100-page .docx.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build/bin}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELTRANE_HOME=$work/home
-mkdir -p "$VELTRANE_HOME" "$work/soffice"
-"$bin/printerconfig" install >/dev/null
-lo="soffice -env:UserInstallation=file://$work/profile --headless"
-
-# A report with one chapter (three sections of body text) per page.
 source "$root/bench/report_document.sh"
+office_bench_start "${1:-$root/build/bin}"
+
 # soffice gets the same seeded profile as ours (otherwise each start reruns its first-start checks).
 printf 'x' >"$work/seed.txt"
 "$bin/word-convert-bench" "$work/seed.txt" >/dev/null
