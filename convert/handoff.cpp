@@ -11,6 +11,7 @@
 #include "convert/conversion_error.h"
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
+#include "platform/atomic_file.h"
 #include "platform/diagnostic_log.h"
 #include "platform/drives.h"
 #include "platform/locations.h"
@@ -87,18 +88,7 @@ std::vector<std::string> ReadHandOffLines(const fs::path& file) {
 void WriteHandOffLines(const fs::path& file, const std::vector<std::string>& lines) {
   std::string content;
   for (const auto& line : lines) content += line + "\r\n";
-  const fs::path temp = file.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) throw ConversionError("Cannot write " + file.string());
-  }
-  std::error_code error;
-  fs::rename(temp, file, error);
-  if (error) {
-    fs::remove(temp, error);
-    throw ConversionError("Cannot write " + file.string());
-  }
+  if (!platform::WriteFileAtomically(file, content)) throw ConversionError("Cannot write " + file.string());
 }
 
 void WriteHandOffFiles(const std::string& folder) {

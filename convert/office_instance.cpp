@@ -18,6 +18,8 @@
 #include <osl/file.hxx>
 
 #include "convert/child_process.h"
+#include "convert/conversion_error.h"
+#include "platform/atomic_file.h"
 
 namespace veltrane::convert {
 
@@ -58,16 +60,6 @@ std::string InstalledVersion() {
     if (space != std::string::npos) return line.substr(space + 1);
   }
   return "";
-}
-
-void WriteFileAtomically(const fs::path& path, const std::string& content) {
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) throw ConversionError("Cannot write " + temp.string());
-  }
-  fs::rename(temp, path);
 }
 
 }  // namespace
@@ -124,7 +116,7 @@ void SeedOfficeProfile(const fs::path& profile) {
   xml += item("/org.openoffice.Office.Linguistic/SpellChecking", "IsSpellAuto", "false");
   xml += item("/org.openoffice.Office.Writer/AutoFunction/Completion", "Enable", "false");
   xml += "</oor:items>\n";
-  WriteFileAtomically(settings, xml);
+  if (!platform::WriteFileAtomically(settings, xml)) throw ConversionError("Cannot write " + settings.string());
 }
 
 OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds timeout) {
