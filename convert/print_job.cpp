@@ -1,7 +1,5 @@
 #include "convert/print_job.h"
 
-#include <thread>
-
 #include "convert/conversion_state.h"
 #include "convert/handoff.h"
 #include "convert/word_client.h"
@@ -28,14 +26,14 @@ bool ConvertThroughPrinter(const std::filesystem::path& document, const std::fil
   WaitingForPrinter = true;
   // The printer's answer within hTimeout, as the command line waits for it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  auto pause = std::chrono::milliseconds(5);
   while (!TakePrinterAnswer()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
       WaitingForPrinter = false;
       break;
     }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    WaitForPrinterAnswer(left);  // wakes as soon as the converter writes its answer
   }
   FreeWordObject();
   if (!PrinterSucceeded) {
