@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "convert/word_client.h"
+
 namespace veltrane::app {
 namespace fs = std::filesystem;
 
@@ -62,11 +64,6 @@ bool IsSupportedDocument(const fs::path& path) {
   return ext == ".DOC" || ext == ".DOCX" || ext == ".DOT" || ext == ".RTF" || ext == ".TXT" || ext == ".WRI";
 }
 
-bool IsPlainTextDocument(const fs::path& path) {
-  const std::string ext = UpperExtension(path);
-  return ext == ".TXT" || ext == ".RTF" || ext == ".WRI";
-}
-
 int ConvertCommandLine(const std::string& input_arg, const std::string& output_arg, ConversionServices& services) {
   using namespace exit_code;
   if (Blank(input_arg) || Blank(output_arg)) return kNotCommandLine;
@@ -91,7 +88,7 @@ int ConvertCommandLine(const std::string& input_arg, const std::string& output_a
 
   ConversionScope scope(services);
   scope.WordProcessorOpen();
-  if (!services.OpenDocument(in, IsPlainTextDocument(in))) return kUnsupportedInput;
+  if (!services.OpenDocument(in, convert::IsPlainDocument(in.string()))) return kUnsupportedInput;
 
   try {
     services.RememberDefaultPrinter();

@@ -59,7 +59,6 @@ class ConversionServices {
 };
 
 bool IsSupportedDocument(const std::filesystem::path& path);
-bool IsPlainTextDocument(const std::filesystem::path& path);  // .txt .rtf .wri: no headings
 
 // Returns the exit code; exceptions from the services propagate (the caller maps them to
 // exit_code::kUnexpectedFailure), after the word processor is freed and the default printer
