@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/registry_text.h"
 #include "tests/platform/home_fixture.h"
 
@@ -205,6 +207,29 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->values.size(), 2u * kWrites);
   EXPECT_FALSE(fs::exists(HiveFile().string() + ".bad"));
+}
+
+// Reads answer from a cached copy of the hive; a change another process makes must still show,
+// even one that leaves the file's size as it was.
+TEST_F(RegistryTest, ReaderSeesChangesOfAnotherProcess) {
+  Registry reg(Hive::CurrentUser);
+  ASSERT_TRUE(reg.OpenKey("Software\\Shared", true));
+  ASSERT_TRUE(reg.WriteDWord("n", 1));
+  ASSERT_EQ(reg.ReadDWord("n"), 1u);
+  const auto in_child = [](const std::function<bool()>& change) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(change() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  ASSERT_TRUE(in_child([] {
+    Registry other(Hive::CurrentUser);
+    return other.OpenKey("Software\\Shared", false) && other.WriteDWord("n", 2);
+  }));
+  EXPECT_EQ(reg.ReadDWord("n"), 2u);
+  ASSERT_TRUE(in_child([] { return Registry(Hive::CurrentUser).DeleteKey("Software\\Shared"); }));
+  EXPECT_FALSE(reg.ValueExists("n"));
+  EXPECT_FALSE(reg.KeyExists("Software\\Shared"));
 }
 
 }  // namespace
