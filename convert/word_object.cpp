@@ -98,13 +98,17 @@ void RemoveComments(const Reference<css::lang::XComponent>& document) {
   // With change tracking on, a removal would only be recorded as a change.
   Reference<css::beans::XPropertySet> settings(document, UNO_QUERY);
   if (settings.is()) settings->setPropertyValue("RecordChanges", Any(false));
-  for (auto comments = CommentsOf(supplier); !comments.empty(); comments = CommentsOf(supplier)) {
+  // Each pass over the fields crosses the pipe several times per field: the look that checks a
+  // round's progress also gives the next round's list.
+  auto comments = CommentsOf(supplier);
+  while (!comments.empty()) {
     const size_t before = comments.size();
     for (const auto& comment : comments) {
       if (!comment.is()) continue;
       comment->getAnchor()->getText()->removeTextContent(comment);
     }
-    if (CommentsOf(supplier).size() >= before) break;
+    comments = CommentsOf(supplier);
+    if (comments.size() >= before) break;
   }
 }
 
