@@ -1,12 +1,15 @@
 #include "convert/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -54,15 +57,33 @@ pid_t StartProcess(const std::vector<std::string>& argv, bool own_group) {
 
 bool WaitForProcess(pid_t pid, std::chrono::milliseconds timeout, int* exit_code) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // A process descriptor becomes readable the moment the process ends; where the kernel offers
+  // none, the wait looks again in growing steps.
+  int ended = -1;
+  bool asked = false;
   auto pause = std::chrono::milliseconds(2);
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid || (r < 0 && errno == ECHILD)) {
       if (exit_code) *exit_code = (r == pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+      if (ended >= 0) close(ended);
       return true;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      if (ended >= 0) close(ended);
+      return false;
+    }
+    if (!asked) {
+      asked = true;
+      ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    }
+    if (ended >= 0) {
+      pollfd ready{ended, POLLIN, 0};
+      poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+      continue;
+    }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
