@@ -62,15 +62,17 @@ void TBaseSettings::LoadFromRegistry() {
   if (!reg.OpenKey(RegistryKey, true) && !reg.OpenKeyReadOnly(RegistryKey)) return;
   for (const PropertyInfo& p : Properties()) {
     if (IsExcluded(p.name)) continue;
-    const auto kind = reg.GetValueKind(p.name);
-    if (!kind) continue;
+    // A missing value keeps the default silently; one of the wrong form is reported.
+    const auto wrong_form = [&](const char* why) {
+      if (reg.ValueExists(p.name)) ReportIgnored(RegistryKey, p.name, why);
+    };
     switch (p.kind) {
       case PropertyKind::Boolean:
       case PropertyKind::Integer:
       case PropertyKind::Word: {
         const auto v = reg.ReadDWord(p.name);
         if (!v) {
-          ReportIgnored(RegistryKey, p.name, "not a DWORD");
+          wrong_form("not a DWORD");
           continue;
         }
         const int64_t ordinal =
@@ -80,9 +82,13 @@ void TBaseSettings::LoadFromRegistry() {
       }
       case PropertyKind::Double: {
         const auto text = reg.ReadString(p.name);
-        const auto v = text ? ParseLocaleDouble(*text) : std::nullopt;
+        if (!text) {
+          wrong_form("not a string");
+          continue;
+        }
+        const auto v = ParseLocaleDouble(*text);
         if (!v) {
-          ReportIgnored(RegistryKey, p.name, text ? "\"" + *text + "\" is not a number here" : "not a string");
+          ReportIgnored(RegistryKey, p.name, "\"" + *text + "\" is not a number here");
           continue;
         }
         p.set(*this, *v);
@@ -91,7 +97,7 @@ void TBaseSettings::LoadFromRegistry() {
       case PropertyKind::String: {
         const auto v = reg.ReadString(p.name);
         if (!v) {
-          ReportIgnored(RegistryKey, p.name, "not a string");
+          wrong_form("not a string");
           continue;
         }
         p.set(*this, *v);
