@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/desktop_entry.h"
 #include "platform/locations.h"
+#include "platform/registry.h"
 #include "settings/language.h"
 
 extern char** environ;
@@ -75,9 +76,12 @@ std::string VerbCommandLine(const fs::path& program) { return "\"" + program.str
 void InstallContextMenu(const fs::path& program) {
   const std::string& caption = settings::LangString(80);
   std::vector<std::string> mime_types;
-  for (const std::string& ext : VerbExtensions()) {
-    if (!TRegOp::VerbExists(ext, kVerbKey)) TRegOp::RegisterVerb(ext, kVerbKey, VerbCommandLine(program), caption);
-    mime_types.push_back(MimeTypeOf(ext));
+  {
+    platform::RegistryBatch batch(platform::Hive::ClassesRoot);  // one write of the hive for all verbs
+    for (const std::string& ext : VerbExtensions()) {
+      if (!TRegOp::VerbExists(ext, kVerbKey)) TRegOp::RegisterVerb(ext, kVerbKey, VerbCommandLine(program), caption);
+      mime_types.push_back(MimeTypeOf(ext));
+    }
   }
   // A desktop entry needs a name even when the language file gave none.
   const fs::path folder = platform::DesktopEntryFolder();
@@ -88,8 +92,11 @@ void InstallContextMenu(const fs::path& program) {
 }
 
 void RemoveContextMenu() {
-  for (const std::string& ext : VerbExtensions())
-    if (TRegOp::VerbExists(ext, kVerbKey)) TRegOp::RemoveVerb(ext, kVerbKey);
+  {
+    platform::RegistryBatch batch(platform::Hive::ClassesRoot);
+    for (const std::string& ext : VerbExtensions())
+      if (TRegOp::VerbExists(ext, kVerbKey)) TRegOp::RemoveVerb(ext, kVerbKey);
+  }
   const fs::path folder = platform::DesktopEntryFolder();
   std::error_code ec;
   if (fs::remove(folder / kVerbDesktopFile, ec)) RefreshDesktopDatabase(folder);

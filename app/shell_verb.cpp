@@ -1,5 +1,6 @@
 #include "app/shell_verb.h"
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -37,6 +38,14 @@ std::string FollowCurVer(Registry& reg, std::string prog_id, bool create) {
   }
 }
 
+// The verb's key under the extension's ProgID; nothing when the extension names no ProgID.
+std::optional<std::string> VerbKey(Registry& reg, const std::string& extension, const std::string& verb) {
+  if (!reg.OpenKey(WithDot(extension), true)) return std::nullopt;
+  const std::string prog_id = settings::TrimText(reg.ReadString("").value_or(""));
+  if (prog_id.empty()) return std::nullopt;
+  return FollowCurVer(reg, prog_id, true) + "\\shell\\" + verb;
+}
+
 }  // namespace
 
 bool TRegOp::RegisterVerb(const std::string& extension, const std::string& verb, const std::string& command_line,
@@ -64,21 +73,15 @@ bool TRegOp::RegisterVerb(const std::string& extension, const std::string& verb,
 
 bool TRegOp::VerbExists(const std::string& extension, const std::string& verb) {
   Registry reg(Hive::ClassesRoot);
-  const std::string ext = WithDot(extension);
-  if (!reg.OpenKey(ext, true)) return false;
-  const std::string prog_id = settings::TrimText(reg.ReadString("").value_or(""));
-  if (prog_id.empty()) return false;
-  return reg.KeyExists(FollowCurVer(reg, prog_id, true) + "\\shell\\" + verb);
+  const auto key = VerbKey(reg, extension, verb);
+  return key && reg.KeyExists(*key);
 }
 
 bool TRegOp::RemoveVerb(const std::string& extension, const std::string& verb) {
   Registry reg(Hive::ClassesRoot);
-  const std::string ext = WithDot(extension);
-  if (!reg.OpenKey(ext, true)) return false;
-  const std::string prog_id = settings::TrimText(reg.ReadString("").value_or(""));
-  if (prog_id.empty()) return false;
-  const std::string verb_key = FollowCurVer(reg, prog_id, true) + "\\shell\\" + verb;
-  if (reg.KeyExists(verb_key)) reg.DeleteKey(verb_key);
+  const auto key = VerbKey(reg, extension, verb);
+  if (!key) return false;
+  if (reg.KeyExists(*key)) reg.DeleteKey(*key);
   return true;
 }
 
