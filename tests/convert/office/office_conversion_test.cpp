@@ -16,6 +16,7 @@
 #include "convert/office_supply.h"
 #include "convert/print_job.h"
 #include "convert/word_client.h"
+#include "tests/convert/file_bytes.h"
 #include "tests/convert/office/test_documents.h"
 
 namespace veltrane::convert {
@@ -85,7 +86,7 @@ const std::vector<Heading> kHeadings = {
 
 fs::path MakeSource(const std::string& name, int pages, int fill = 0) {
   const fs::path source = home / (name + ".fodt");
-  test::WriteBytes(source, test::FlatOdt(pages, kHeadings, "Body text of the quarterly report.", fill));
+  test::Put(source, test::FlatOdt(pages, kHeadings, "Body text of the quarterly report.", fill));
   return source;
 }
 
@@ -110,13 +111,13 @@ TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
       test::SaveAs(source, document, c.filter);
     } else if (std::string(c.extension) == ".rtf") {
       marker = "RichTextMarker";
-      test::WriteBytes(document, test::RtfDocument("# Heading\\par RichTextMarker body"));
+      test::Put(document, test::RtfDocument("# Heading\\par RichTextMarker body"));
     } else if (std::string(c.extension) == ".txt") {
       marker = "PlainTextMarker";
-      test::WriteBytes(document, "PlainTextMarker line one\r\nline two\r\n");
+      test::Put(document, "PlainTextMarker line one\r\nline two\r\n");
     } else {
       marker = "WriteMarker";
-      test::WriteBytes(document, test::WriteDocument("WriteMarker in a Write document\r\n"));
+      test::Put(document, test::WriteDocument("WriteMarker in a Write document\r\n"));
     }
     std::string error;
     const fs::path pdf = Convert(document, options, {}, &error);
@@ -197,15 +198,15 @@ TEST(OfficeConversion, MisnamedDocumentsAndCommentedOnesConvert) {
       "<text:p>CommentOnlyMarker</text:p></office:annotation> text</text:p>\n";
   xml.replace(xml.find("<office:text>") + 13, 0,
               "\n<text:tracked-changes text:track-changes=\"true\"/>\n" + comment);
-  test::WriteBytes(commented_source, xml);
+  test::Put(commented_source, xml);
   const fs::path commented_docx = home / "commented.docx";
   test::SaveAs(commented_source, commented_docx, "MS Word 2007 XML");
   const fs::path commented_doc = home / "commented-binary.doc";
   test::SaveAs(commented_source, commented_doc, "MS Word 97");
   const fs::path rtf_as_doc = home / "rich-text.doc";
-  test::WriteBytes(rtf_as_doc, test::RtfDocument("RichInDocMarker body"));
+  test::Put(rtf_as_doc, test::RtfDocument("RichInDocMarker body"));
   const fs::path text_as_dot = home / "plain-text.dot";
-  test::WriteBytes(text_as_dot, "PlainInDotMarker line\r\n");
+  test::Put(text_as_dot, "PlainInDotMarker line\r\n");
 
   const WordOptions options{.bookmarks = true, .bookmark_level = 3, .timeout_seconds = 60};
   const std::pair<fs::path, const char*> cases[] = {{commented_docx, "ReviewedMarker"},
@@ -239,13 +240,9 @@ TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
   in.read(magic.data(), 4);
   ASSERT_EQ(magic, "\xD0\xCF\x11\xE0");  // an encrypted package, not a plain zip
 
-  std::string bytes;
-  {
-    std::ifstream g(good, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(g), {});
-  }
+  const std::string bytes = test::Bytes(good);
   const fs::path truncated = home / "truncated.docx";
-  test::WriteBytes(truncated, bytes.substr(0, bytes.size() / 2));
+  test::Put(truncated, bytes.substr(0, bytes.size() / 2));
 
   for (const auto& bad : {truncated, encrypted}) {
     SCOPED_TRACE(bad.filename().string());

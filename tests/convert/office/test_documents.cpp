@@ -1,6 +1,5 @@
 #include "tests/convert/office/test_documents.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <com/sun/star/beans/NamedValue.hpp>
@@ -145,11 +144,6 @@ std::string WriteDocument(const std::string& text) {
     out += fkp;
   }
   return out;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 }  // namespace veltrane::test

@@ -28,6 +28,4 @@ std::string RtfDocument(const std::string& text);
 // A Write document holding `text` (ASCII, lines separated by "\r\n").
 std::string WriteDocument(const std::string& text);
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
-
 }  // namespace veltrane::test
