@@ -2,10 +2,12 @@
 // Small hand-built PDF files for the merge tests: one text line per page,
 // correct classic cross-references, optional form fields and /ID.
 
-#include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "pdf_builder.h"
 
 namespace veltrane::pdf::testing {
 
@@ -21,22 +23,9 @@ struct TestPdf {
 // `trailer_entries` joins /Size in the trailer.
 inline std::string BuildPdfFromObjects(const std::vector<std::string>& objects,
                                        const std::string& trailer_entries) {
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  char line[32];
-  for (size_t offset : offsets) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + trailer_entries;
-  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  std::map<int, std::string> numbered;
+  for (size_t i = 0; i < objects.size(); ++i) numbered.emplace(static_cast<int>(i + 1), objects[i]);
+  return ClassicPdf(numbered, trailer_entries);
 }
 
 inline std::string BuildPdf(const TestPdf& spec) {
