@@ -8,11 +8,7 @@
 namespace veltrane::pdf {
 namespace {
 
-TPDFObject* CopyInto(TPDFStructure& pool, const TPDFObject* value) {
-  const std::string text = value->ToPDF();
-  size_t pos = 0;
-  return ParseObjectAt(pool, text, pos);
-}
+TPDFObject* CopyInto(TPDFStructure& pool, const TPDFObject* value) { return pool.ParseObject(value->ToPDF()); }
 
 }  // namespace
 
