@@ -47,10 +47,10 @@ std::vector<PageEntry> ListPages(TPDFDictionary* root) {
     TPDFDictionary* node = target ? target->AsDictionary() : nullptr;
     if (!node || !seen.insert(node).second) continue;
     const std::string type = node->TypeName();
-    if (type == "Pages") {
-      if (TPDFArray* kids = node->GetArray("Kids"); kids && stack.size() < TPDFPageTree::kMaxDepth) {
-        stack.push_back({node, kids, 0});
-      }
+    TPDFArray* kids = node->GetArray("Kids");
+    // An untyped node with kids is a /Pages node, as the page tree counts it.
+    if (type == "Pages" || (type.empty() && kids)) {
+      if (kids && stack.size() < TPDFPageTree::kMaxDepth) stack.push_back({node, kids, 0});
     } else if (type == "Page") {
       PageEntry entry{node, ref, {}};
       for (auto it = stack.rbegin(); it != stack.rend(); ++it) entry.parents.push_back(it->node);

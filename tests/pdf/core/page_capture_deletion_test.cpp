@@ -71,6 +71,25 @@ TEST(DeletePages, KeptPagesKeepTheirTextAndTheRestIsUnlinked) {
   EXPECT_EQ(doc.Pages()->GetArray("Kids")->Count(), 2);
 }
 
+TEST(DeletePages, NumbersPagesUnderAnUntypedNodeAsThePageTreeDoes) {
+  // The intermediate node holding pages 1 and 2 has /Kids but no /Type.
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(BuildPdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 3 /Kids [ 3 0 R 6 0 R ] >>",
+       "<< /Parent 2 0 R /Count 2 /Kids [ 4 0 R 5 0 R ] >>",
+       "<< /Type /Page /Parent 3 0 R /MediaBox [ 0 0 100 100 ] >>",
+       "<< /Type /Page /Parent 3 0 R /MediaBox [ 0 0 200 200 ] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 300 300 ] >>"},
+      " /Root 1 0 R")));
+  EXPECT_EQ(DeletePages(doc, 2, 1), 2);
+  ASSERT_EQ(doc.PageTree().PageCount(), 2);
+  const double widths[] = {100, 300};
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_TRUE(doc.PageTree().SelectPage(n));
+    EXPECT_EQ(doc.PageTree().PageWidth(), widths[n - 1]) << n;
+  }
+}
+
 TEST(DeletePages, OnlyResourcesNoKeptPageUsesAreShrunk) {
   TPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromMemory(ImagePdf()));
