@@ -46,6 +46,9 @@ int TPDFEngine::RemoveDocument(int documentId) {
   while (documents_[index].get() != slot) ++index;
   if (slot == selected_) selected_ = documents_[index == 0 ? 1 : index - 1].get();
   ForgetIdsOf(*slot);
+  // What was drawn or captured for the document goes with it.
+  drawing_.erase(documentId);
+  capturedPages_.erase(documentId);
   documentsById_.erase(documentId);
   documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
   return 1;

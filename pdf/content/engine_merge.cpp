@@ -31,7 +31,6 @@ int TPDFEngine::MergeDocument(int documentId, int options) {
   } catch (const std::exception&) {
     return 0;
   }
-  capturedPages_.erase(documentId);
   RemoveDocument(documentId);
   Doc().SetInfoEntry("Producer", DefaultProducerText());
   return 1;
