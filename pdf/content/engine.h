@@ -179,7 +179,6 @@ class TPDFEngine {
   DrawingState& Drawing();
   TPDFLayers& Layers();  // the selected page's layers, set up on first use after a page change
   TPDFFont* CurrentFont();  // the selected font; Helvetica first when the document has none
-  std::string TextCodes(TPDFFont& font, std::u32string_view text) const;
   int AddFont(std::unique_ptr<TPDFFont> font);
   std::unordered_map<int, std::unique_ptr<DrawingState>> drawing_;  // by document ID
   int kerningMode_ = 0;

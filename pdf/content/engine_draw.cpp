@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "pdf/content/engine.h"
-#include "pdf/content/font_text_codes.h"
 #include "pdf/content/resources.h"
 #include "platform/code_page.h"
 
@@ -153,7 +152,7 @@ int TPDFEngine::DrawRotatedTextUtf8(double x, double y, double angle, std::strin
   if (text.empty() || !(angle >= 0 && angle <= 360)) return 0;
   TPDFFont* font = CurrentFont();
   if (font == nullptr) return 0;
-  const std::string codes = TextCodes(*font, DecodeUtf8(text));
+  const std::string codes = font->ToCodes(text);
   Layers().Painter().DrawRotatedText(ToPointsX(x), ToPointsY(y), angle, codes);
   return 1;
 }

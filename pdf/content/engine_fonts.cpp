@@ -6,16 +6,11 @@
 
 namespace veltrane::pdf {
 
-std::string TPDFEngine::TextCodes(TPDFFont& font, std::u32string_view text) const {
-  return font.ToCodes(EncodeUtf8(text));
-}
-
 int TPDFEngine::AddFont(std::unique_ptr<TPDFFont> font) {
   if (!font) return 0;
   DrawingState& d = Drawing();
   const int id = IssueId(EngineObjectKind::Font, font.get());
   d.fonts.push_back(std::move(font));
-  d.font_ids.push_back(id);
   SelectFont(id);
   return id;
 }
@@ -84,7 +79,7 @@ double TPDFEngine::GetTextWidth(const std::string& text) { return GetTextWidthUt
 double TPDFEngine::GetTextWidthUtf8(std::string_view text) {
   TPDFFont* font = CurrentFont();
   if (font == nullptr) return 0;
-  return ToUnits(Layers().Painter().TextWidth(TextCodes(*font, DecodeUtf8(text))));
+  return ToUnits(Layers().Painter().TextWidth(font->ToCodes(text)));
 }
 
 double TPDFEngine::GetTextHeight() {
