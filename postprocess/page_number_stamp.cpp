@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "pdf/content/engine.h"
-#include "pdf/content/font_text_codes.h"
 #include "postprocess/page_number.h"
 #include "postprocess/page_number_position.h"
 

@@ -16,7 +16,6 @@ struct DrawingState {
   explicit DrawingState(TPDFDocument& document) : layers(document) {}
 
   std::vector<std::unique_ptr<TPDFFont>> fonts;
-  std::vector<int> font_ids;  // parallel to fonts
   TPDFFont* selected_font = nullptr;
   TPDFLayers layers;
   struct GState {
