@@ -143,6 +143,15 @@ TPDFIndRef* RefOf(TPDFDocument& doc, const TPDFObject* object) {
   return doc.Pool().NewIndRef(object->Number, object->Generation);
 }
 
+// FirstChar, LastChar and Widths of a simple font from its measure.
+void SetCodeWidths(TPDFStructure& pool, TPDFDictionary* dict, const FontMeasure& f) {
+  dict->SetValue("FirstChar", pool.NewNumeric(f.first_code));
+  dict->SetValue("LastChar", pool.NewNumeric(f.last_code));
+  TPDFArray* widths = pool.NewArray();
+  for (int w : f.widths) widths->Add(pool.NewNumeric(w));
+  dict->SetValue("Widths", widths);
+}
+
 }  // namespace
 
 std::unique_ptr<TPDFFont> CreateTrueTypeFont(TPDFDocument& doc, std::string_view name,
@@ -234,11 +243,7 @@ std::unique_ptr<TPDFFont> CreateTrueTypeFont(TPDFDocument& doc, std::string_view
     }
     dict->SetValue("Encoding", encoding);
   }
-  dict->SetValue("FirstChar", pool.NewNumeric(f.first_code));
-  dict->SetValue("LastChar", pool.NewNumeric(f.last_code));
-  TPDFArray* widths = pool.NewArray();
-  for (int w : f.widths) widths->Add(pool.NewNumeric(w));
-  dict->SetValue("Widths", widths);
+  SetCodeWidths(pool, dict, f);
   dict->SetValue("FontDescriptor", RefOf(doc, descriptor));
   doc.AddIndirect(dict);
   font->FontDict = dict;
@@ -309,11 +314,7 @@ std::unique_ptr<TPDFFont> CreateSubsetFont(TPDFDocument& doc, std::string_view n
   dict->SetValue("FontMatrix", pool.NewNumberArray({0.001, 0, 0, 0.001, 0, 0}));
   dict->SetValue("Encoding", encoding);
   dict->SetValue("CharProcs", char_procs);
-  dict->SetValue("FirstChar", pool.NewNumeric(f.first_code));
-  dict->SetValue("LastChar", pool.NewNumeric(f.last_code));
-  TPDFArray* widths = pool.NewArray();
-  for (int w : f.widths) widths->Add(pool.NewNumeric(w));
-  dict->SetValue("Widths", widths);
+  SetCodeWidths(pool, dict, f);
   dict->SetValue("ToUnicode", RefOf(doc, to_unicode));
   doc.AddIndirect(dict);
   font->FontDict = dict;
