@@ -9,6 +9,7 @@
 
 #include "pdf/content/engine.h"
 #include "postprocess/page_number.h"
+#include "tests/support/saved_pdf.h"
 
 namespace veltrane::postprocess {
 namespace {
@@ -17,28 +18,14 @@ namespace fs = std::filesystem;
 
 // A PDF whose pages have the given rotations (612 x 792, crop box equal), no content.
 std::string RotatedPagesPdf(const std::vector<int>& rotations) {
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& body) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  object("<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
   for (size_t i = 0; i < rotations.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
-  object("<< /Type /Pages /Count " + std::to_string(rotations.size()) + " /Kids [" + kids + "] >>");
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Count " + std::to_string(rotations.size()) + " /Kids [" + kids + "] >>"};
   for (int r : rotations)
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " + std::to_string(r) + " >>");
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  char line[32];
-  for (size_t o : offsets) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " + std::to_string(r) + " >>");
+  return testing::MakePDF(bodies);
 }
 
 std::string Capture(const std::string& command) {
