@@ -1,5 +1,8 @@
 #include "postprocess/viewer_settings.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "pdf/content/engine.h"
 #include "settings/merge_setting.h"
 
@@ -10,7 +13,12 @@ int ZoomForIndex(int olOpenZoom) {
   return kZoomTable[static_cast<size_t>(olOpenZoom)].zoom;
 }
 
-void ApplyViewerSettings(pdf::TPDFEngine& engine, ViewerOptions& o) {
+namespace {
+
+// The options and the settings name their members alike, so one body serves both.
+static_assert(kZoomNotDerived == std::numeric_limits<std::int32_t>::max());
+template <class Options>
+void Apply(pdf::TPDFEngine& engine, Options& o) {
   if (o.olOpenZoomValue == kZoomNotDerived) o.olOpenZoomValue = ZoomForIndex(o.olOpenZoom);
   const int pages = engine.PageCount();
   const int openPage = pages < o.olOpenPage ? pages : o.olOpenPage;
@@ -28,20 +36,10 @@ void ApplyViewerSettings(pdf::TPDFEngine& engine, ViewerOptions& o) {
   }
 }
 
-void ApplyViewerSettings(pdf::TPDFEngine& engine, settings::TMergeSetting& s) {
-  ViewerOptions o;
-  o.olHidetoolbar = s.olHidetoolbar;
-  o.olHidemenubar = s.olHidemenubar;
-  o.olHideWindowUI = s.olHideWindowUI;
-  o.olFitWindowToPage = s.olFitWindowToPage;
-  o.olCenterWindow = s.olCenterWindow;
-  o.olFullScreen = s.olFullScreen;
-  o.olPageMode = s.olPageMode;
-  o.olOpenPage = s.olOpenPage;
-  o.olOpenZoom = s.olOpenZoom;
-  o.olOpenZoomValue = s.olOpenZoomValue;
-  ApplyViewerSettings(engine, o);
-  s.olOpenZoomValue = o.olOpenZoomValue;
-}
+}  // namespace
+
+void ApplyViewerSettings(pdf::TPDFEngine& engine, ViewerOptions& options) { Apply(engine, options); }
+
+void ApplyViewerSettings(pdf::TPDFEngine& engine, settings::TMergeSetting& settings) { Apply(engine, settings); }
 
 }  // namespace veltrane::postprocess
