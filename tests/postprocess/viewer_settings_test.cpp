@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/content/engine.h"
+#include "settings/merge_setting.h"
 #include "tests/support/saved_pdf.h"
 
 namespace veltrane::postprocess {
@@ -57,6 +58,23 @@ TEST(ViewerSettings, FullScreenKeepsThePanelForLater) {
   EXPECT_EQ(a.pageMode, "/FullScreen");
   EXPECT_NE(a.prefs.find("/NonFullScreenPageMode /UseOutlines"), std::string::npos) << a.prefs;
   EXPECT_NE(a.prefs.find("/HideToolbar true"), std::string::npos) << a.prefs;
+}
+
+TEST(ViewerSettings, ProgramSettingsKeepTheDerivedZoom) {
+  settings::TMergeSetting s;
+  s.AutoLoad = false;  // nothing reaches the registry
+  s.olOpenZoom = 1;    // "Fit Page"
+  s.olOpenPage = 2;
+  s.olCenterWindow = true;
+  pdf::TPDFEngine engine;
+  engine.NewPages2(2, 595, 842);
+  ApplyViewerSettings(engine, s);
+  EXPECT_EQ(s.olOpenZoomValue, -1);
+  testing::TempFolder folder;
+  testing::Saved saved(engine, folder);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_NE(saved.Catalog("OpenAction").find("/Fit ]"), std::string::npos) << saved.Catalog("OpenAction");
+  EXPECT_NE(saved.Catalog("ViewerPreferences").find("/CenterWindow true"), std::string::npos);
 }
 
 TEST(ViewerSettings, ZoomTable) {
