@@ -100,13 +100,10 @@ class Scanner {
     return t_.substr(start, i - start);
   }
 
+  // ".5" and "4." need no padding: the number reader takes an empty whole or fraction as zero.
   static double TokenValue(std::string_view token, bool& isReal) {
     isReal = token.find('.') != std::string_view::npos;
-    if (!isReal) return ReadNumberText(token);
-    std::string text(token);
-    if (text.front() == '.') text.insert(text.begin(), '0');
-    if (text.back() == '.') text.push_back('0');
-    return ReadNumberText(text);
+    return ReadNumberText(token);
   }
 
   TPDFObject* ReadNumberOrReference() {
