@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/locations.h"
 #include "settings/language.h"
+#include "settings/text_compare.h"
 
 namespace veltrane::convert {
 namespace fs = std::filesystem;
@@ -216,14 +217,7 @@ bool OtherClientHoldsFolder(std::string* client) {
   const auto lines = ReadHandOffLines(fs::path(ConfigFolderOrThrow()) / kConfig);
   const std::string name = lines.size() > 1 ? lines[1] : "";
   if (client) *client = name;
-  if (name.size() != std::string(kClientName).size()) return true;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) !=
-        std::tolower(static_cast<unsigned char>(kClientName[i]))) {
-      return true;
-    }
-  }
-  return false;
+  return !settings::SameTextIgnoringCase(name, kClientName);
 }
 
 void CopyConvertedPdf(const fs::path& output) {
