@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "settings/text_compare.h"
+
 namespace veltrane::app {
 namespace fs = std::filesystem;
 
@@ -14,13 +16,6 @@ bool IsEntryElement(const char* name) {
   for (const char* kind : {"TextWM", "IamgeWM", "ShapeWM", "PDFWM", "DynamicWM"})
     if (std::string_view(name) == kind) return true;
   return false;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 }  // namespace
@@ -51,7 +46,7 @@ void ApplyCheckStates(std::vector<WatermarkItem>& items, const fs::path& checks_
   std::ifstream in(checks_file);
   if (!in) return;
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+  for (std::string line; std::getline(in, line);) lines.push_back(settings::TrimText(line));
   if (lines.size() != items.size()) return;
   for (size_t i = 0; i < items.size(); ++i) items[i].checked = lines[i] == "1";
 }

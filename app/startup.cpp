@@ -23,12 +23,6 @@ std::function<int(const std::string&, const std::string&)>& RegisteredConverter(
   return converter;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 bool NonBlank(const std::vector<std::string>& args, size_t i) {
   return args.size() > i && !settings::TrimText(args[i]).empty();
 }
@@ -45,7 +39,7 @@ void SetCommandLineConverter(std::function<int(const std::string&, const std::st
 }
 
 LaunchKind ClassifyArguments(const std::vector<std::string>& args) {
-  const std::string first = args.empty() ? "" : Lower(settings::TrimText(args[0]));
+  const std::string first = args.empty() ? "" : settings::FoldCase(settings::TrimText(args[0]));
   if (first == "plugin_settings") return LaunchKind::PluginSettings;
   if (first == "installpopmenu") return LaunchKind::InstallPopMenu;
   if (first == "removepopmenu") return LaunchKind::RemovePopMenu;
