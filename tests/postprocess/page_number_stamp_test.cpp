@@ -1,7 +1,6 @@
 // Page numbers judged by poppler: where pdftotext finds them, and that they read upright.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +8,7 @@
 
 #include "pdf/content/engine.h"
 #include "postprocess/page_number.h"
+#include "tests/support/command_output.h"
 #include "tests/support/saved_pdf.h"
 
 namespace veltrane::postprocess {
@@ -28,17 +28,6 @@ std::string RotatedPagesPdf(const std::vector<int>& rotations) {
   return testing::MakePDF(bodies);
 }
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 struct Word {
   int page;
   double xmin, ymin, xmax, ymax;
@@ -48,7 +37,7 @@ struct Word {
 // Words of pdftotext -bbox, in the coordinates of the page as a viewer shows it.
 std::vector<Word> Words(const fs::path& pdf) {
   std::vector<Word> words;
-  std::istringstream in(Capture("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null"));
+  std::istringstream in(testing::CommandOutput("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null"));
   std::string line;
   int page = 0;
   const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
@@ -79,7 +68,7 @@ class PageNumberStampTest : public ::testing::Test {
     numbers.Stamp(engine);
     EXPECT_EQ(engine.SaveToFile(out.string()), 1);
     EXPECT_EQ(std::system(("qpdf --check '" + out.string() + "' >/dev/null 2>&1").c_str()), 0)
-        << Capture("qpdf --check '" + out.string() + "' 2>&1");
+        << testing::CommandOutput("qpdf --check '" + out.string() + "' 2>&1");
     return out;
   }
   fs::path dir;
@@ -139,12 +128,12 @@ TEST_F(PageNumberStampTest, SubsetFontRendersAndExtractsUnicode) {
   numbers.Font = PageNumberFont{"DejaVu Sans", 20};
   numbers.Color = 0x0000FF;
   const fs::path out = Stamped(numbers, {0, 180}, "subset.pdf");
-  const std::string text = Capture("pdftotext '" + out.string() + "' - 2>/dev/null");
+  const std::string text = testing::CommandOutput("pdftotext '" + out.string() + "' - 2>/dev/null");
   EXPECT_NE(text.find("Seite \xE2\x84\x96 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Seite \xE2\x84\x96 2"), std::string::npos) << text;
-  EXPECT_NE(Capture("pdffonts '" + out.string() + "' 2>/dev/null").find("Type 3"), std::string::npos);
+  EXPECT_NE(testing::CommandOutput("pdffonts '" + out.string() + "' 2>/dev/null").find("Type 3"), std::string::npos);
   // Render the bottom strip of page 1 in grey and count the dark pixels.
-  Capture("pdftoppm -f 1 -l 1 -r 36 -gray -y 370 -H 26 -x 0 -W 306 '" + out.string() + "' '" +
+  testing::CommandOutput("pdftoppm -f 1 -l 1 -r 36 -gray -y 370 -H 26 -x 0 -W 306 '" + out.string() + "' '" +
       (dir / "strip").string() + "'");
   std::ifstream pgm(dir / "strip-1.pgm", std::ios::binary);
   ASSERT_TRUE(pgm);

@@ -1,10 +1,8 @@
 // `veltrane IN OUT` end to end: the real word processor, the real virtual printer and converter,
 // and the PDF judged by qpdf and poppler. Each test has its own VELTRANE_HOME.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "platform/registry.h"
 #include "postprocess/page_number.h"
 #include "postprocess/security.h"
+#include "tests/support/command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -23,28 +22,11 @@ namespace {
 const fs::path kBin = VELTRANE_BIN_DIR;
 const fs::path kDemo = fs::path(VELTRANE_SOURCE_DIR) / "demo";
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int code = -1;
-  std::string out;
-};
+using Result = veltrane::testing::CommandResult;
+using veltrane::testing::ShellQuote;
 
 // Runs a shell command line; stdout and stderr together.
-Result Shell(const std::string& command) {
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result Shell(const std::string& command) { return veltrane::testing::RunCommand(command + " 2>&1"); }
 
 bool ToolsPresent() {
   for (const char* tool : {"soffice", "gs", "qpdf", "pdfinfo", "pdftotext", "pdftohtml"})
@@ -61,7 +43,7 @@ class CommandLineConvert : public ::testing::Test {
     fs::remove_all(home_);
     fs::create_directories(home_ / "out");
     setenv("VELTRANE_HOME", home_.c_str(), 1);
-    ASSERT_EQ(Shell(Quote((kBin / "printerconfig").string()) + " install").code, 0);
+    ASSERT_EQ(Shell(ShellQuote((kBin / "printerconfig").string()) + " install").code, 0);
   }
   void TearDown() override {
     if (!home_.empty()) fs::remove_all(home_);
@@ -76,7 +58,7 @@ class CommandLineConvert : public ::testing::Test {
     for (const auto& [name, value] : strings) reg.WriteString(name, value);
   }
   int Convert(const fs::path& in, const fs::path& out) {
-    const Result r = Shell(Quote((kBin / "veltrane").string()) + " " + Quote(in.string()) + " " + Quote(out.string()));
+    const Result r = Shell(ShellQuote((kBin / "veltrane").string()) + " " + ShellQuote(in.string()) + " " + ShellQuote(out.string()));
     last_output_ = r.out;
     return r.code;
   }
@@ -96,10 +78,10 @@ TEST_F(CommandLineConvert, HeadingsBecomeBookmarksAndPropertiesReplaceThePrinter
   const fs::path out = home_ / "out" / "report.pdf";
   ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
 
-  EXPECT_EQ(Shell("qpdf --check " + Quote(out.string())).code, 0);
-  EXPECT_NE(Tool("pdftotext " + Quote(out.string()) + " -").find("steering group"), std::string::npos);
+  EXPECT_EQ(Shell("qpdf --check " + ShellQuote(out.string())).code, 0);
+  EXPECT_NE(Tool("pdftotext " + ShellQuote(out.string()) + " -").find("steering group"), std::string::npos);
 
-  const std::string info = Tool("pdfinfo " + Quote(out.string()));
+  const std::string info = Tool("pdfinfo " + ShellQuote(out.string()));
   EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
   for (const char* line : {"Title:           Quarterly report", "Subject:         Operations",
                            "Author:          Office staff", "Keywords:        archive, forms",
@@ -107,7 +89,7 @@ TEST_F(CommandLineConvert, HeadingsBecomeBookmarksAndPropertiesReplaceThePrinter
     EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
 
   // Poppler's outline, with nesting and target pages.
-  const std::string xml = Tool("pdftohtml -xml -i -q -stdout " + Quote(out.string()));
+  const std::string xml = Tool("pdftohtml -xml -i -q -stdout " + ShellQuote(out.string()));
   const auto outline = xml.substr(xml.find("<outline>"));
   const std::string expected =
       "<outline>\n<item page=\"1\">Overview</item>\n<outline>\n<item page=\"1\">Purpose</item>\n"
@@ -124,7 +106,7 @@ TEST_F(CommandLineConvert, EmptyPropertiesClearTheDocumentsOwnTitle) {
   SetValues(kProperties, {}, {{"Title", ""}, {"Subject", ""}, {"Author", ""}, {"Keywords", ""}});
   const fs::path out = home_ / "out" / "report.pdf";
   ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
-  const std::string info = Tool("pdfinfo " + Quote(out.string()));
+  const std::string info = Tool("pdfinfo " + ShellQuote(out.string()));
   EXPECT_EQ(info.find("Quarterly Operations Report"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Veltrane"), std::string::npos) << info;
 }
@@ -146,7 +128,7 @@ TEST_F(CommandLineConvert, PageNumbersAndSecurityFromTheirGroupsReachThePdf) {
 
   const fs::path out = home_ / "out" / "report.pdf";
   ASSERT_EQ(Convert(kDemo / "report.docx", out), 8) << last_output_;
-  const std::string file = Quote(out.string());
+  const std::string file = ShellQuote(out.string());
   EXPECT_NE(Shell("pdfinfo " + file).code, 0) << "opens without the password";
   EXPECT_EQ(Shell("qpdf --check --password='open sesame' " + file).code, 0);
 

@@ -4,9 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "convert/print_job.h"
 #include "convert/word_client.h"
 #include "tests/convert/file_bytes.h"
+#include "tests/support/command_output.h"
 #include "tests/convert/office/test_documents.h"
 
 namespace veltrane::convert {
@@ -29,16 +28,11 @@ fs::path home;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// Output of a command line (test tools only), with its exit status.
+// Output of a command line (test tools only), errors included, with its exit status.
 std::string Capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  const int rc = pclose(pipe);
-  if (status) *status = WEXITSTATUS(rc);
-  return out;
+  auto result = testing::RunCommand(command + " 2>&1");
+  if (status) *status = result.code;
+  return result.out;
 }
 
 class OfficeEnvironment : public ::testing::Environment {

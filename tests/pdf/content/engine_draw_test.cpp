@@ -1,7 +1,8 @@
 // The engine's drawing and font methods, judged on the saved file (and by pdffonts/qpdf).
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "tests/support/command_output.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,17 +13,6 @@ namespace veltrane::pdf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class EngineDrawTest : public ::testing::Test {
  protected:
@@ -121,12 +111,12 @@ TEST_F(EngineDrawTest, TrueTypeAndSubsetFonts) {
   EXPECT_NE(pdf.find("72 /AP0048 101 /AP0065 108 /AP006C 111 /AP006F"), std::string::npos);
   EXPECT_NE(pdf.find("/FontMatrix [ 0.001 0 0 0.001 0 0 ]"), std::string::npos);
   if (std::system("command -v pdffonts >/dev/null") != 0) GTEST_SKIP() << "pdffonts missing";
-  const std::string fonts = Capture("pdffonts '" + path.string() + "' 2>/dev/null");
+  const std::string fonts = testing::CommandOutput("pdffonts '" + path.string() + "' 2>/dev/null");
   // name, type, encoding, emb, sub, uni: the embedded DejaVu says "yes" in the emb column.
   EXPECT_NE(fonts.find("DejaVuSans                           TrueType          WinAnsi          yes"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSerif,Bold                 TrueType          WinAnsi          no"), std::string::npos) << fonts;
   EXPECT_EQ(std::system(("qpdf --check '" + path.string() + "' >/dev/null 2>&1").c_str()), 0);
-  EXPECT_NE(Capture("pdftotext '" + path.string() + "' - 2>/dev/null").find("HelloH"), std::string::npos);
+  EXPECT_NE(testing::CommandOutput("pdftotext '" + path.string() + "' - 2>/dev/null").find("HelloH"), std::string::npos);
 }
 
 // A code page in braces: the upper half is named by its characters and text maps through it.
@@ -140,7 +130,7 @@ TEST_F(EngineDrawTest, TrueTypeFontWithCodePage) {
   EXPECT_NE(pdf.find("/Differences [ 128 /uni0402 /uni0403"), std::string::npos);
   EXPECT_NE(pdf.find("(\xC6x\x88)Tj"), std::string::npos);
   if (std::system("command -v pdftotext >/dev/null") == 0)
-    EXPECT_NE(Capture("pdftotext '" + path.string() + "' - 2>/dev/null").find("\xD0\x96x\xE2\x82\xAC"),
+    EXPECT_NE(testing::CommandOutput("pdftotext '" + path.string() + "' - 2>/dev/null").find("\xD0\x96x\xE2\x82\xAC"),
               std::string::npos);
 }
 
