@@ -13,12 +13,12 @@ step() {  # step NAME COMMAND...: run one stage and count it
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 
-step "build" scripts/build.sh build
+step "build" scripts/build.sh build -DVELTRANE_WERROR=ON
 step "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j2 --timeout 600
 
 # The sanitizer build leaves out the windows and the tests that drive the real word processor
 # (label "office"): its plug-ins are not built with the sanitizers.
-step "sanitizer build" scripts/build.sh build-asan -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug
+step "sanitizer build" scripts/build.sh build-asan -DVELTRANE_SANITIZE=ON -DVELTRANE_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_WERROR=ON
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 step "tests under sanitizers" ctest --test-dir build-asan --output-on-failure -j2 -LE office --timeout 900
 

@@ -129,9 +129,10 @@ TEST_F(EngineDrawTest, TrueTypeFontWithCodePage) {
   EXPECT_NE(pdf.find("/BaseEncoding /WinAnsiEncoding"), std::string::npos);
   EXPECT_NE(pdf.find("/Differences [ 128 /uni0402 /uni0403"), std::string::npos);
   EXPECT_NE(pdf.find("(\xC6x\x88)Tj"), std::string::npos);
-  if (std::system("command -v pdftotext >/dev/null") == 0)
+  if (std::system("command -v pdftotext >/dev/null") == 0) {
     EXPECT_NE(testing::CommandOutput("pdftotext '" + path.string() + "' - 2>/dev/null").find("\xD0\x96x\xE2\x82\xAC"),
               std::string::npos);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace veltrane::pdf::testing {
 
 struct TestPdf {
   std::vector<std::string> page_texts;
-  std::vector<std::string> field_names;  // form fields, /AcroForm as a reference
+  std::vector<std::string> field_names{};  // form fields, /AcroForm as a reference
   bool with_id = true;
   bool encrypted = false;
   bool inherit_media_box = false;  // the page root holds /MediaBox, pages do not
