@@ -23,6 +23,9 @@ TPDFLayers& TPDFEngine::Layers() {
     // A newly selected page: its layers are set up, the painter starts afresh, and the font
     // stays selected at the size it had.
     const double size = d.layers.Painter().TextSize();
+    // The page is about to change: what it inherits from the tree becomes its own first, so
+    // that nothing added to it hides what it took from its parents.
+    Doc().PageTree().MaterialiseInherited();
     d.layers.PreparePage(page);
     if (d.selected_font != nullptr) {
       pdf::RegisterPageResource(Doc(), "Font", d.selected_font->ResourceName(), d.selected_font->FontDict);

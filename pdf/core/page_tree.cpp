@@ -228,7 +228,10 @@ void TPDFPageTree::SetPageHeight(double height) {
 
 int TPDFPageTree::PageRotation() {
   if (selected_ == nullptr) return 0;
-  return static_cast<int>(selected_->GetInteger("Rotate", 0));
+  // Viewers turn a page by the /Rotate it inherits too; so must whatever is placed on it.
+  TPDFObject* rotate = InheritedValue(selected_, "Rotate");
+  TPDFNumeric* number = rotate != nullptr ? rotate->AsNumeric() : nullptr;
+  return number != nullptr ? static_cast<int>(std::lround(number->Value)) : 0;
 }
 
 double TPDFPageTree::PageBox(int box, int part) {
@@ -253,11 +256,10 @@ int TPDFPageTree::HasPageBox(int box) {
 
 TPDFDictionary* TPDFPageTree::PageResources() {
   if (selected_ == nullptr) return nullptr;
+  // What is registered goes into the page's own resources: a copy of the inherited ones, at
+  // whatever height of the tree they sit, so that the page still finds its own fonts.
+  MaterialiseInherited();
   if (TPDFDictionary* own = selected_->GetDictionary("Resources")) return own;
-  if (selected_->GetValue("Resources") == nullptr) {
-    if (TPDFDictionary* parent = selected_->GetDictionary("Parent"))
-      if (TPDFDictionary* inherited = parent->GetDictionary("Resources")) return inherited;
-  }
   TPDFDictionary* fresh = document_.Pool().NewDictionary();
   selected_->SetValue("Resources", fresh);
   return fresh;

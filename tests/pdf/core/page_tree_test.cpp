@@ -25,6 +25,17 @@ std::map<int, std::string> NestedTree() {
   };
 }
 
+// PDF text on one line, single spaces.
+std::string OneLine(const TPDFObject* object) {
+  std::string out;
+  for (char c : object->ToPDF()) {
+    if (c == '\n') c = ' ';
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 TEST(PageTree, FindsPagesThroughIntermediateNodes) {
@@ -142,7 +153,7 @@ TEST(PageTree, MaterialiseInheritedAndXObjects) {
   ASSERT_TRUE(doc.LoadFromMemory(ClassicPdf(objects, "/Root 1 0 R")));
   TPDFPageTree& tree = doc.PageTree();
   ASSERT_TRUE(tree.SelectPage(1));
-  EXPECT_EQ(tree.PageRotation(), 0);  // not inherited
+  EXPECT_EQ(tree.PageRotation(), 90);  // inherited, as viewers turn the page
   tree.MaterialiseInherited();
   TPDFDictionary* page = tree.SelectedPage();
   EXPECT_EQ(page->GetValue("Rotate")->ToPDF(), "90");
@@ -153,4 +164,26 @@ TEST(PageTree, MaterialiseInheritedAndXObjects) {
   tree.AddPageXObject("Im1", doc.Pool().NewIndRef(9, 0));
   tree.AddPageXObject("Im1", doc.Pool().NewIndRef(8, 0));
   EXPECT_EQ(copied->GetDictionary("XObject")->GetValue("Im1")->ToPDF(), "8 0 R");
+}
+
+// What is drawn on a page registers its fonts in the page's own resources: those must still hold
+// what the page took from any height of the tree, or its own text loses its font.
+TEST(PageTree, ResourcesAndRotationInheritedFromTheRootReachThePage) {
+  TPDFDocument doc;
+  auto objects = NestedTree();
+  objects[2] = "<< /Type /Pages /Kids [3 0 R 7 0 R 8 0 R] /Count 5 /Resources << /Font << /F1 9 0 R >> >> /Rotate 180 >>";
+  objects[9] = "<< /Type /Font >>";
+  ASSERT_TRUE(doc.LoadFromMemory(ClassicPdf(objects, "/Root 1 0 R")));
+  TPDFPageTree& tree = doc.PageTree();
+  for (int n : {2, 4}) {  // two levels down; right under the root
+    ASSERT_TRUE(tree.SelectPage(n));
+    EXPECT_EQ(tree.PageRotation(), 180) << n;
+    TPDFDictionary* resources = tree.PageResources();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources, tree.SelectedPage()->GetDictionary("Resources")) << n;
+    EXPECT_NE(resources, doc.Resolve(2, 0)->AsDictionary()->GetDictionary("Resources")) << n;
+    tree.AddPageXObject("Im1", doc.Pool().NewIndRef(9, 0));
+    EXPECT_EQ(OneLine(resources), "<< /Font << /F1 9 0 R >> /XObject << /Im1 9 0 R >> >>") << n;
+  }
+  EXPECT_EQ(doc.Resolve(2, 0)->AsDictionary()->GetDictionary("Resources")->GetValue("XObject"), nullptr);
 }
