@@ -1,0 +1,262 @@
+// The batch and merge runs over the job list, with the word processor substituted.
+#include "app/batch_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+#include "settings/language.h"
+
+namespace fs = std::filesystem;
+using namespace veltrane::app;
+using veltrane::settings::LangString;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Prints "pdf of <name>" for every document; names listed in `unopenable` do not open, the one
+// named `blocks` waits until the run is cancelled.
+class FakeConverter : public DocumentConverter {
+ public:
+  std::vector<std::string> unopenable, failing_postprocess;
+  std::string blocks;
+  std::string merge_failure;
+  std::vector<std::string> calls;
+  std::vector<fs::path> merged_inputs;
+  int finished = 0;
+
+  bool Convert(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
+               std::string* reason) override {
+    const std::string name = document.filename().string();
+    calls.push_back("convert " + name + " -> " + output.filename().string());
+    EXPECT_TRUE(document.is_absolute());
+    for (const auto& u : unopenable)
+      if (u == name) return *reason = LangString(118), false;
+    if (name == blocks) {
+      started_blocking = true;
+      while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      *reason = LangString(116);
+      return false;
+    }
+    std::ofstream(output, std::ios::binary) << "pdf of " << name << ";";
+    return true;
+  }
+  bool PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) override {
+    calls.push_back("postprocess " + pdf.filename().string() + (with_headings ? " headings" : ""));
+    for (const auto& f : failing_postprocess)
+      if (f + ".pdf" == pdf.filename().string()) return *reason = "Failed: cannot save the processed PDF", false;
+    std::ofstream(pdf, std::ios::binary | std::ios::app) << "processed";
+    return true;
+  }
+  bool Merge(const std::vector<fs::path>& inputs, const fs::path& target, std::string* reason) override {
+    merged_inputs = inputs;
+    if (!merge_failure.empty()) return *reason = merge_failure, false;
+    std::string all;
+    for (const auto& in : inputs) all += Read(in);
+    std::ofstream(target, std::ios::binary) << all;
+    return true;
+  }
+  void Finish() override { ++finished; }
+  void Reset() {
+    unopenable.clear();
+    calls.clear();
+    merged_inputs.clear();
+    merge_failure.clear();
+    finished = 0;
+  }
+
+  std::atomic<bool> started_blocking{false};
+};
+
+class RecordingObserver : public BatchObserver {
+ public:
+  std::vector<std::string> events;
+  BatchSummary summary;
+  bool throw_on_start = false;
+
+  void JobStarted(std::size_t row, const Job& job) override {
+    events.push_back("started " + std::to_string(row));
+    EXPECT_EQ(job.Icon, kIconConverting);
+    if (throw_on_start) throw std::runtime_error("the owner failed");
+  }
+  void JobFinished(std::size_t row, const Job& job) override {
+    events.push_back("finished " + std::to_string(row) + " " + std::to_string(job.Icon) + " " + job.JobStatus);
+  }
+  void Progress(std::size_t done, std::size_t total) override {
+    events.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
+  }
+  void RunFinished(const BatchSummary& s) override {
+    events.push_back("run finished");
+    summary = s;
+  }
+};
+
+class BatchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vel_batch_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    setenv("VELTRANE_HOME", (dir_ / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    unsetenv("VELTRANE_HOME");
+  }
+  void Add(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      const fs::path p = dir_ / "in" / n;
+      fs::create_directories(p.parent_path());
+      std::ofstream(p) << n;
+      ASSERT_TRUE(list_.AddJob(p.string()));
+    }
+  }
+  BatchSummary RunAll(BatchOptions options) {
+    BatchRun run(list_, converter_, observer_, std::move(options));
+    run.Run();
+    EXPECT_EQ(converter_.finished, 1);
+    EXPECT_EQ(observer_.events.back(), "run finished");
+    return observer_.summary;
+  }
+
+  fs::path dir_;
+  JobList list_;
+  FakeConverter converter_;
+  RecordingObserver observer_;
+};
+
+TEST_F(BatchRunTest, EachJobEndsConvertedOrFailedWithItsOwnReason) {
+  Add({"a.docx", "broken.doc", "c.rtf", "notes.pdf", "d.doc"});
+  converter_.unopenable = {"broken.doc"};
+  converter_.failing_postprocess = {"d"};
+  const auto summary = RunAll({dir_ / "out", {}});
+
+  const std::vector<std::pair<int, std::string>> want = {{kIconConverted, LangString(113)},
+                                                         {kIconFailed, LangString(118)},
+                                                         {kIconConverted, LangString(113)},
+                                                         {kIconFailed, "Failed: the document type is not supported"},
+                                                         {kIconFailed, "Failed: cannot save the processed PDF"}};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(list_.Row(i).Icon, want[i].first) << i;
+    EXPECT_EQ(list_.Row(i).JobStatus, want[i].second) << i;
+    EXPECT_TRUE(list_.Row(i).HasRun()) << i;
+  }
+  EXPECT_EQ(list_.Row(0).JobOutputPath, (dir_ / "out" / "a.pdf").string());
+  EXPECT_EQ(Read(dir_ / "out" / "a.pdf"), "pdf of a.docx;processed");
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "broken.pdf"));
+  EXPECT_EQ(summary.converted, 2u);
+  EXPECT_EQ(summary.failed, 3u);
+  EXPECT_FALSE(summary.AllConverted());
+  EXPECT_EQ(observer_.events.front(), "started 0");
+  EXPECT_EQ(observer_.events[1], "finished 0 3 " + LangString(113));
+  EXPECT_EQ(observer_.events[2], "progress 1/5");
+  EXPECT_EQ(observer_.events.size(), 5u * 3 + 1);
+
+  // A second run replaces each row's output path and finish time.
+  converter_.unopenable.clear();
+  converter_.failing_postprocess.clear();
+  observer_.events.clear();
+  converter_.finished = 0;
+  EXPECT_FALSE(RunAll({dir_ / "out", {}}).AllConverted());  // notes.pdf stays unsupported
+  EXPECT_EQ(list_.Row(1).Icon, kIconConverted);
+}
+
+TEST_F(BatchRunTest, EqualOutputNamesInOneRunGetNumbers) {
+  Add({"a.doc", "a.docx", "sub/a.doc", "a (2).rtf"});
+  EXPECT_TRUE(RunAll({dir_ / "out", {}}).AllConverted());
+  EXPECT_EQ(converter_.calls[0], "convert a.doc -> a.pdf");
+  EXPECT_EQ(converter_.calls[2], "convert a.docx -> a (2).pdf");
+  EXPECT_EQ(converter_.calls[4], "convert a.doc -> a (3).pdf");
+  EXPECT_EQ(converter_.calls[6], "convert a (2).rtf -> a (2) (2).pdf");
+  EXPECT_EQ(Read(dir_ / "out" / "a (2).pdf"), "pdf of a.docx;processed");
+}
+
+TEST_F(BatchRunTest, CancelDuringSecondJobOnTheWorkerThread) {
+  Add({"one.doc", "two.doc", "three.doc"});
+  converter_.blocks = "two.doc";
+  BatchRun run(list_, converter_, observer_, {dir_ / "out", {}});
+  run.Start();
+  while (!converter_.started_blocking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  run.Cancel();
+  run.Wait();
+  EXPECT_EQ(list_.Row(0).Icon, kIconConverted);
+  EXPECT_EQ(list_.Row(1).JobStatus, LangString(116));
+  EXPECT_EQ(list_.Row(1).Icon, kIconFailed);
+  EXPECT_TRUE(list_.Row(1).HasRun());
+  EXPECT_EQ(list_.Row(2).JobStatus, LangString(116));
+  EXPECT_FALSE(list_.Row(2).HasRun());
+  EXPECT_TRUE(observer_.summary.cancelled);
+  EXPECT_EQ(observer_.summary.cancelled_jobs, 1u);
+  EXPECT_EQ(observer_.events.back(), "run finished");
+  EXPECT_EQ(converter_.finished, 1);
+}
+
+TEST_F(BatchRunTest, MergeRunKeepsIntermediatesPrivateAndNeverTouchesUserFiles) {
+  Add({"a.doc", "b.doc"});
+  std::ofstream(dir_ / "out" / "a.pdf") << "the user's own";
+  const fs::path target = dir_ / "out" / "all.pdf";
+  const auto summary = RunAll({dir_ / "out", target});
+  EXPECT_TRUE(summary.AllConverted()) << summary.merge_error;
+  EXPECT_EQ(Read(target), "pdf of a.doc;pdf of b.doc;processed");
+  EXPECT_EQ(Read(dir_ / "out" / "a.pdf"), "the user's own");
+  ASSERT_EQ(converter_.merged_inputs.size(), 2u);
+  EXPECT_NE(converter_.merged_inputs[0].parent_path(), dir_ / "out");
+  EXPECT_FALSE(fs::exists(converter_.merged_inputs[0].parent_path()));  // intermediates gone
+  EXPECT_EQ(converter_.calls.back(), "postprocess all.pdf");
+  EXPECT_EQ(list_.Row(0).JobOutputPath, target.string());
+}
+
+TEST_F(BatchRunTest, MergeResultRules) {
+  const fs::path target = dir_ / "out" / "all.pdf";
+  // Only one document converts: it becomes the target, with its headings.
+  Add({"a.doc", "broken.doc"});
+  converter_.unopenable = {"broken.doc"};
+  auto summary = RunAll({dir_ / "out", target});
+  EXPECT_TRUE(summary.merge_error.empty());
+  EXPECT_EQ(Read(target), "pdf of a.doc;processed");
+  EXPECT_EQ(converter_.calls.back(), "postprocess all.pdf headings");
+
+  // A failed merge leaves the older target alone, unprocessed, and keeps its inputs.
+  list_.AddJob((dir_ / "in" / "a.doc").string());
+  converter_.Reset();
+  converter_.merge_failure = "Failed: the merge stopped";
+  observer_.events.clear();
+  converter_.unopenable.clear();
+  summary = RunAll({dir_ / "out", target});
+  EXPECT_EQ(summary.merge_error, "Failed: the merge stopped");
+  EXPECT_FALSE(summary.AllConverted());
+  EXPECT_EQ(Read(target), "pdf of a.doc;processed");
+  EXPECT_NE(converter_.calls.back().rfind("postprocess", 0), 0u);
+  ASSERT_FALSE(summary.merge_inputs_kept.empty());
+  EXPECT_EQ(Read(fs::path(summary.merge_inputs_kept) / "a (2).pdf"), "pdf of a.doc;");
+
+  // Nothing converted: no target is written or processed.
+  fs::remove(target);
+  converter_.Reset();
+  converter_.unopenable = {"a.doc", "broken.doc"};
+  observer_.events.clear();
+  summary = RunAll({dir_ / "out", target});
+  EXPECT_FALSE(summary.merge_error.empty());
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(BatchRunTest, RunFinishedIsSentAfterAFailureOutsideTheJobs) {
+  Add({"a.doc", "b.doc"});
+  observer_.throw_on_start = true;
+  const auto summary = RunAll({dir_ / "out", {}});
+  EXPECT_EQ(summary.run_error, "the owner failed");
+  EXPECT_FALSE(summary.AllConverted());
+}
+
+}  // namespace
