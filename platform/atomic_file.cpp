@@ -22,6 +22,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& c
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
+  // On disk before the rename, so a crash leaves the old file or the new one, never an empty one.
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(tmp.c_str(), file.c_str()) == 0) return true;
   ::unlink(tmp.c_str());
