@@ -1,9 +1,9 @@
-#include "postprocess/date_format.h"
+#include "watermark/date_format.h"
 
 #include <cctype>
 #include <cstdio>
 
-namespace veltrane::postprocess {
+namespace veltrane::watermark {
 namespace {
 
 std::string Strftime(const char* pattern, const std::tm& when) {
@@ -127,4 +127,4 @@ std::string FormatDateTime(std::string_view f, const std::tm& t, int millisecond
   return out;
 }
 
-}  // namespace veltrane::postprocess
+}  // namespace veltrane::watermark

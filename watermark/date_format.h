@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltrane::postprocess {
+namespace veltrane::watermark {
 
 std::string FormatDateTime(std::string_view format, const std::tm& when, int milliseconds = 0);
 
@@ -20,4 +20,4 @@ inline constexpr std::string_view kShortDateLetters = "ddddd";
 inline constexpr std::string_view kLongDateLetters = "dddddd";
 inline constexpr std::string_view kLongTimeLetters = "tt";
 
-}  // namespace veltrane::postprocess
+}  // namespace veltrane::watermark

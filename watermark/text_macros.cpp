@@ -1,4 +1,4 @@
-#include "postprocess/text_macros.h"
+#include "watermark/text_macros.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -11,10 +11,9 @@
 
 #include "pdf/content/engine.h"
 #include "platform/code_page.h"
-#include "postprocess/date_format.h"
-#include "postprocess/properties.h"
+#include "watermark/date_format.h"
 
-namespace veltrane::postprocess {
+namespace veltrane::watermark {
 namespace {
 
 std::string Upper(std::string s) {
@@ -43,11 +42,6 @@ std::string UserAccount() {
   const auto first = name.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return name.substr(first, name.find_last_not_of(" \t") - first + 1);
-}
-
-// Paths and user names are UTF-8 on this system; watermark texts are Windows-1252.
-std::string Cp1252(std::string_view utf8) {
-  return platform::Utf8ToWin1252(utf8);
 }
 
 struct Triple {
@@ -89,22 +83,22 @@ std::string ReplaceAll(std::string_view text, std::string_view token, std::strin
 std::string ExpandDocumentMacros(std::string_view text, pdf::TPDFEngine* engine,
                                  std::string_view filePath) {
   const bool preview = engine == nullptr;
-  TPDFProperties props;
-  if (engine) props.ReadInformation(*engine);
+  // The information the document carries now (after the properties step).
+  const auto info = [engine](int index) { return engine ? engine->GetInformationUtf8(index) : std::string(); };
   const std::filesystem::path path{std::string(filePath)};
   const std::string folder = path.has_parent_path() ? path.parent_path().filename().string() : "";
   std::vector<Triple> triples = {
-      {"Title", Cp1252(props.Title), false},
-      {"Subject", Cp1252(props.Subject), false},
-      {"Author", Cp1252(props.Author), false},
-      {"Keywords", Cp1252(props.Keywords), false},
-      {"Filename", Cp1252(path.stem().string()), true},
+      {"Title", info(2), false},
+      {"Subject", info(3), false},
+      {"Author", info(1), false},
+      {"Keywords", info(4), false},
+      {"Filename", path.stem().string(), true},
   };
   std::string s = ApplyTriples(std::string(text), triples, preview);
-  s = ReplaceAll(s, "%UserAccount%", Cp1252(UserAccount()), true);
+  s = ReplaceAll(s, "%UserAccount%", UserAccount(), true);
   s = ApplyTriples(std::move(s),
-                   {{"Foldername", Cp1252(folder), true},
-                    {"FileFullname", Cp1252(std::string(filePath)), true}},
+                   {{"Foldername", folder, true},
+                    {"FileFullname", std::string(filePath), true}},
                    preview);
   s = ReplaceAll(s, "%PageTotal%", preview ? "(pagetotal)" : std::to_string(engine->PageCount()),
                  preview);
@@ -117,9 +111,9 @@ std::string ExpandDocumentMacros(std::string_view text, pdf::TPDFEngine* engine,
       s.replace(at, end - at + 1, s.substr(at + 6, end - at - 6));
     }
   }
-  s = ReplaceAll(s, "%reg%", "\xAE", true);
-  s = ReplaceAll(s, "%copyright%", "\xA9", true);
-  s = ReplaceAll(s, "%copy%", "\xA9", true);
+  s = ReplaceAll(s, "%reg%", "\u00AE", true);
+  s = ReplaceAll(s, "%copyright%", "\u00A9", true);
+  s = ReplaceAll(s, "%copy%", "\u00A9", true);
   return ExpandCharacterCodes(s);
 }
 
@@ -161,16 +155,22 @@ std::string ExpandCharacterCodes(std::string_view text) {
     const size_t close = s.find('}', open + 4);
     if (close == std::string::npos) break;
     const std::string content = s.substr(open + 4, close - open - 4);
-    char replacement = content.empty() ? '\0' : content[0];
-    if (content.size() == 2) {
+    // Two hexadecimal digits are a code of the system code page; one character stands for itself.
+    const size_t first = content.empty() ? 0 : std::max<size_t>(1, platform::Utf8SequenceLength(content));
+    std::string replacement(1, '\0');
+    if (content.size() == 2 && first == 1) {
       unsigned value = 0;
       auto [ptr, ec] = std::from_chars(content.data(), content.data() + 2, value, 16);
-      replacement = (ec == std::errc() && ptr == content.data() + 2) ? static_cast<char>(value) : '\0';
+      const char code = static_cast<char>(value);
+      if (ec == std::errc() && ptr == content.data() + 2 && value != 0)
+        replacement = platform::Win1252ToUtf8(std::string_view(&code, 1));
+    } else if (!content.empty()) {
+      replacement = content.substr(0, first);
     }
     const std::string token = s.substr(open, close - open + 1);
-    s = ReplaceAll(s, token, std::string_view(&replacement, 1), true);
+    s = ReplaceAll(s, token, replacement, true);
   }
   return s;
 }
 
-}  // namespace veltrane::postprocess
+}  // namespace veltrane::watermark

@@ -4,7 +4,7 @@
 //     -> "ANNUAL REPORT - page total 12"
 //   ExpandPageMacros("Page %PageNumber:10%", 3)  -> "Page 12"
 //   ExpandCharacterCodes("{ch:41}{ch:4}")        -> "A4"
-// Texts are bytes in the system code page (Windows-1252), as the drawing code takes them.
+// Texts are UTF-8, as the list file and the drawing code hold them.
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace veltrane::pdf {
 class TPDFEngine;
 }
 
-namespace veltrane::postprocess {
+namespace veltrane::watermark {
 
 // With no engine the text is a preview: placeholders become their own names.
 std::string ExpandDocumentMacros(std::string_view text, pdf::TPDFEngine* engine,
@@ -32,4 +32,4 @@ std::string ExpandCharacterCodes(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view token, std::string_view by,
                        bool ignoreCase);
 
-}  // namespace veltrane::postprocess
+}  // namespace veltrane::watermark

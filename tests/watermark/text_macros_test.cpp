@@ -1,42 +1,38 @@
-#include "postprocess/text_macros.h"
+#include "watermark/text_macros.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "pdf/content/engine.h"
-#include "postprocess/date_format.h"
-#include "postprocess/properties.h"
+#include "watermark/date_format.h"
 
-namespace veltrane::postprocess {
+namespace veltrane::watermark {
 namespace {
 
 TEST(TextMacros, DocumentPlaceholdersWithAnEngine) {
   pdf::TPDFEngine engine;
   engine.NewPages(2);
-  TPDFProperties props;
-  props.Title = "Report";
-  props.Author = "J\xC3\xBCrgen";  // UTF-8
-  props.WriteInformation(engine);
+  engine.SetInformation(2, "Report");
+  engine.SetInformation(1, "J\xFCrgen");
   struct Case {
     const char* in;
     const char* out;
   } cases[] = {
       {"%tItLe:u%", "REPORT"},
       {"%title%", "Report"},
-      {"%Author%", "J\xFCrgen"},  // watermark texts are Windows-1252
+      {"%Author%", "J\xC3\xBCrgen"},
       {"%filename%", "%filename%"},  // exact match only with an engine
       {"%FILENAME% %Filename:L%", "Q3 REPORT q3 report"},
       {"%Foldername%|%FileFullname%", "out|/srv/out/Q3 Report.pdf"},
       {"%PageTotal% %pagetotal%", "3 %pagetotal%"},
-      {"%REG%%Copyright%%copy%", "\xAE\xA9\xA9"},
+      {"%REG%%Copyright%%copy%", "\u00AE\u00A9\u00A9"},
       {"%Subject%%Unknown%", "%Unknown%"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ExpandDocumentMacros(c.in, &engine, "/srv/out/Q3 Report.pdf"), c.out) << c.in;
 
-  props.Title.clear();
-  props.WriteInformation(engine);
+  engine.SetInformation(2, "");
   EXPECT_EQ(ExpandDocumentMacros("[%Title%]", &engine, "/a.pdf"), "[]");
 }
 
@@ -54,9 +50,10 @@ TEST(TextMacros, PageNumbersWithAndWithoutOffset) {
 
 TEST(TextMacros, CharacterCodes) {
   EXPECT_EQ(ExpandCharacterCodes("{ch:41}{CH:4}"), "A4");
-  EXPECT_EQ(ExpandCharacterCodes("} then {ch:a9}"), "} then \xA9");
+  EXPECT_EQ(ExpandCharacterCodes("} then {ch:a9}"), "} then \u00A9");
   EXPECT_EQ(ExpandCharacterCodes("{ch:zz}x"), std::string("\0x", 2));
   EXPECT_EQ(ExpandCharacterCodes("{ch:41"), "{ch:41");
+  EXPECT_EQ(ExpandCharacterCodes("{ch:80}{ch:\u00E9}"), "\u20AC\u00E9");  // code page 1252 code; a character
 }
 
 TEST(TextMacros, DatesFollowTheChosenFormat) {
@@ -80,4 +77,4 @@ TEST(TextMacros, DatesFollowTheChosenFormat) {
 }
 
 }  // namespace
-}  // namespace veltrane::postprocess
+}  // namespace veltrane::watermark
