@@ -1,0 +1,30 @@
+#pragma once
+// Which pages a watermark is drawn on.
+//
+//   ParsePageRange("2,4-6,-1", 10)  ->  {2, 4, 5, 6, 10}
+//   ParsePageRange("1--1", 3)       ->  {1, 2, 3}
+
+#include <string_view>
+#include <vector>
+
+#include "watermark/apply_context.h"
+
+namespace veltrane::watermark {
+
+// The pages 1..pageCount the range text names, in the order added (no page twice).
+// Characters other than digits, "," and "-" are ignored; "-n" at an item's start counts from
+// the end; "a-b" adds from (the last page added + 1) up to b.
+std::vector<int> ParsePageRange(std::string_view text, int pageCount);
+
+struct PageFilter {
+  bool useRange = false;
+  std::string_view range;
+  bool onlyOdd = false;
+  bool onlyEven = false;
+};
+
+// selected[p] for p in 1..pageCount (index 0 unused): the watermark's own filter and the
+// global one must both let the page through.
+std::vector<bool> SelectPages(const PageFilter& own, const GlobalPageSelection& global, int pageCount);
+
+}  // namespace veltrane::watermark
