@@ -1,8 +1,6 @@
 #include "postprocess/properties.h"
 
 #include "pdf/content/engine.h"
-#include "pdf/content/pdf_text.h"
-#include "platform/code_page.h"
 #include "platform/registry.h"
 #include "veltrane_version.h"
 
@@ -23,10 +21,7 @@ bool TPDFProperties::WriteInformation(pdf::TPDFEngine& engine) const {
                                                       {3, &Subject}, {4, &Keywords},
                                                       {6, &Producer}, {5, &Creator}};
   for (const auto& [index, value] : order) {
-    // An empty value clears the entry rather than storing a bare byte order mark.
-    engine.SetInformation(index, value->empty()
-                                     ? std::string()
-                                     : pdf::TPDFEngine::ToPDFUnicode(platform::Utf8ToUtf16(*value)));
+    engine.SetInformationUtf8(index, *value);  // an empty value clears the entry
   }
   return true;
 }

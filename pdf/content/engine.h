@@ -108,6 +108,8 @@ class TPDFEngine {
   std::string GetInformation(int index);
   // Index 1..8 as UTF-8, without passing UTF-16 values through the 8-bit code page.
   std::string GetInformationUtf8(int index);
+  // Index 1..6 from UTF-8, stored as a PDF text string (PDFDocEncoding, else UTF-16).
+  int SetInformationUtf8(int index, std::string_view text);
   int SetCustomInformation(const std::string& key, const std::string& value);
   std::string GetCustomInformation(const std::string& key);
   static std::string ToPDFUnicode(std::u16string_view text);

@@ -65,6 +65,14 @@ int TPDFEngine::SetInformation(int index, const std::string& text) {
   return StoreInfoEntry(kInfoKeys[static_cast<size_t>(index)], text);
 }
 
+int TPDFEngine::SetInformationUtf8(int index, std::string_view text) {
+  if (index < 1) return SetInformation(index, std::string(text));
+  const std::string stored = pdf::ToPDFText(text);
+  // The 8-bit entry point stores InfoTextToStored of its argument; hand it the text whose
+  // stored form is exactly these PDFDocEncoding bytes.
+  return SetInformation(index, IsPDFUnicode(stored) ? stored : InfoTextFromStored(stored));
+}
+
 std::string TPDFEngine::GetInformation(int index) {
   if (index == 0) return Doc().Version();
   if (index < 1 || index > 8) return "";

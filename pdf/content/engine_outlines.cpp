@@ -89,11 +89,11 @@ int TPDFEngine::GetFirstChildOutline(int outlineId) {
 }
 
 int TPDFEngine::NewStaticOutline(int parentId, const std::string& title) {
-  return NewOutlineItem(parentId, ToPDFUnicode(platform::Win1252ToUtf16(title)));
+  return NewOutlineItem(parentId, ToPDFText(platform::Win1252ToUtf8(title)));
 }
 
 int TPDFEngine::NewStaticOutlineUtf8(int parentId, std::string_view title) {
-  return NewOutlineItem(parentId, ToPDFUnicode(platform::Utf8ToUtf16(title)));
+  return NewOutlineItem(parentId, ToPDFText(title));
 }
 
 int TPDFEngine::NewOutlineItem(int parentId, const std::string& pdfTitle) {

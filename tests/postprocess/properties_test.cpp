@@ -12,7 +12,7 @@
 namespace veltrane::postprocess {
 namespace {
 
-TEST(Properties, PropertiesStepWritesEveryEntryAsUnicode) {
+TEST(Properties, PropertiesStepWritesEntriesAsPDFDocEncodingOrUnicode) {
   testing::TempFolder folder;
   pdf::TPDFEngine engine;
   engine.SetInformation(1, "Old author");
@@ -36,7 +36,9 @@ TEST(Properties, PropertiesStepWritesEveryEntryAsUnicode) {
   ASSERT_TRUE(saved.ok());
   pdf::TPDFDictionary* info = saved.doc().InfoDict();
   EXPECT_EQ(info->IndexOf("Author"), -1);
-  EXPECT_EQ(info->GetText("Title").substr(0, 4), std::string("\xFE\xFF\x00\xDC", 4));
+  // Text that PDFDocEncoding holds is stored in it; Greek needs UTF-16.
+  EXPECT_EQ(info->GetText("Title"), "\xDC" "bersicht \x85 2024");
+  EXPECT_EQ(info->GetText("Subject").substr(0, 4), std::string("\xFE\xFF\x03\xA3", 4));
 }
 
 TEST(Properties, RegistryGroupRoundTrip) {

@@ -21,5 +21,31 @@ TEST(PDFText, PDFTextStringsAsUtf8) {
   EXPECT_EQ(PDFTextToUtf8("\xDC"), "\xC3\x9C");
 }
 
+TEST(PDFText, ToPDFTextKeepsEveryCharacter) {
+  struct Case {
+    const char* utf8;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Plain\tline", "Plain\tline"},
+      // Latin-1, euro, en dash, fi ligature and a spacing accent all have codes.
+      {"caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x93\xEF\xAC\x81\xCB\x9A", "caf\xE9 \xA0\x85\x93\x1E"},
+      // Greek: UTF-16.
+      {"\xCE\xA9m", std::string("\xFE\xFF\x03\xA9\x00m", 6)},
+      // A no-break space and a control character have no code.
+      {"a\xC2\xA0", std::string("\xFE\xFF\x00\x61\x00\xA0", 6)},
+      {"\x01", std::string("\xFE\xFF\x00\x01", 4)},
+      // Outside the basic plane: a surrogate pair.
+      {"\xF0\x9F\x98\x80", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)},
+      // "\xFE\xFF" in PDFDocEncoding would read as a byte order mark.
+      {"\xC3\xBE\xC3\xBFx", std::string("\xFE\xFF\x00\xFE\x00\xFF\x00x", 8)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToPDFText(c.utf8), c.expected) << c.utf8;
+    EXPECT_EQ(PDFTextToUtf8(ToPDFText(c.utf8)), c.utf8);
+  }
+}
+
 }  // namespace
 }  // namespace veltrane::pdf
