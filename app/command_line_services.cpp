@@ -11,7 +11,6 @@
 #include "convert/office_supply.h"
 #include "convert/printer_setup.h"
 #include "convert/word_client.h"
-#include "platform/code_page.h"
 #include "platform/diagnostic_log.h"
 #include "postprocess/pipeline_steps.h"
 #include "settings/application_settings.h"
@@ -67,7 +66,7 @@ void ProgramConversionServices::PostProcess(const fs::path& output) {
   headings.reserve(convert::OutlineCount);
   for (int i = 1; i <= convert::OutlineCount; ++i) {
     const auto& o = convert::Outlines[i];
-    headings.push_back({o.Level, platform::Win1252ToUtf8(o.Text), o.Page});
+    headings.push_back({o.Level, o.Text, o.Page});
   }
   const auto sources = output_->Sources(settings_, std::move(headings));
   postprocess::EngineSteps steps(sources);

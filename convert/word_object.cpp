@@ -28,7 +28,6 @@
 #include "convert/office_supply.h"
 #include "convert/printer_setup.h"
 #include "convert/printer_spooler.h"
-#include "platform/code_page.h"
 
 namespace veltrane::convert {
 
@@ -162,11 +161,6 @@ Reference<css::lang::XComponent> LoadWithoutComments(
   return document;
 }
 
-std::string ToWindows1252(const rtl::OUString& text) {
-  return platform::Utf16ToWin1252(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.getStr()), text.getLength()));
-}
-
 Reference<css::text::XPageCursor> PageCursorOf(const Reference<css::lang::XComponent>& document,
                                               Reference<css::text::XTextViewCursor>* view) {
   Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
@@ -273,7 +267,7 @@ void TWordObject::CollectHeadings() {
           view->gotoRange(range->getEnd(), false);
           auto& entry = (*headings_)[++heading_count_];
           entry.Level = level;
-          entry.Text = ToWindows1252(range->getString());
+          entry.Text = ToUtf8(range->getString());
           entry.Page = pages->getPage() - 1;
         }
       },

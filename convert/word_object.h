@@ -21,7 +21,7 @@
 
 namespace veltrane::convert {
 
-// One heading: outline level (1..9, 10 = body text), text in Windows-1252, 0-based page.
+// One heading: outline level (1..9, 10 = body text), text in UTF-8, 0-based page.
 struct TWordOutline {
   int32_t Level = 0;
   std::string Text;
