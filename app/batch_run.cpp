@@ -62,9 +62,14 @@ bool CopyWhole(const fs::path& from, const fs::path& to, std::string* reason) {
 }  // namespace
 
 BatchRun::BatchRun(JobList& list, DocumentConverter& converter, BatchObserver& observer, BatchOptions options)
-    : list_(list), converter_(converter), observer_(observer), options_(std::move(options)) {}
+    : list_(list),
+      converter_(converter),
+      observer_(observer),
+      options_(std::move(options)),
+      cancel_(options_.cancel ? *options_.cancel : own_cancel_) {}
 
 BatchRun::~BatchRun() {
+  if (!worker_.joinable()) return;
   Cancel();
   Wait();
 }

@@ -26,6 +26,7 @@ namespace veltrane::app {
 struct BatchOptions {
   std::filesystem::path output_folder;  // the per-document PDFs (a plain run)
   std::filesystem::path merge_target;   // set for a merge run: the one PDF it writes
+  std::atomic<bool>* cancel = nullptr;  // the owner's own cancel flag (a signal watcher sets it)
 };
 
 struct BatchSummary {
@@ -77,7 +78,8 @@ class BatchRun {
   DocumentConverter& converter_;
   BatchObserver& observer_;
   BatchOptions options_;
-  std::atomic<bool> cancel_{false};
+  std::atomic<bool> own_cancel_{false};
+  std::atomic<bool>& cancel_;
   std::thread worker_;
 };
 

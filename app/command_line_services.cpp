@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/output_pipeline.h"
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
 #include "convert/handoff.h"
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 
 bool ProgramConversionServices::GhostscriptFound() { return !convert::FindGhostscript().empty(); }
 
-void ProgramConversionServices::PrepareHandOffFolder() {
+void ProgramConversionServices::PrepareHandOffFolder() { PrepareHandOffFolderWithoutWindow(); }
+
+void PrepareHandOffFolderWithoutWindow() {
   if (convert::PrepareHandOffFolder()) return;
   // No hand-off folder yet: a command line has no one to ask for a drive, so it takes drive C:,
   // the drive the picker offers first.
@@ -58,20 +61,7 @@ std::string ProgramConversionServices::ReadPrinterResult() { return convert::Rea
 void ProgramConversionServices::CopyPrinterResult(const fs::path& output) { convert::CopyConvertedPdf(output); }
 
 void ProgramConversionServices::PostProcess(const fs::path& output) {
-  if (!output_) {
-    output_.emplace();
-    output_->Load();
-  }
-  std::vector<postprocess::HeadingRecord> headings;
-  headings.reserve(convert::OutlineCount);
-  for (int i = 1; i <= convert::OutlineCount; ++i) {
-    const auto& o = convert::Outlines[i];
-    headings.push_back({o.Level, o.Text, o.Page});
-  }
-  const auto sources = output_->Sources(settings_, std::move(headings));
-  postprocess::EngineSteps steps(sources);
-  const auto result = postprocess::RunPipeline(postprocess::PipelineOrder::CommandLine, output, steps,
-                                               [](const std::string& line) { platform::WriteDiagnosticLog(line); });
+  const auto result = RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, true);
   // Reporting success for a file whose settings (a password, say) were not applied would be wrong.
   if (result == postprocess::PipelineResult::SaveFailed)
     throw std::runtime_error("cannot save the processed PDF over " + output.string() +

@@ -42,6 +42,10 @@ class ProgramConversionServices : public ConversionServices {
   std::optional<OutputSettings> output_;  // loaded on first need
 };
 
+// Writes the hand-off files, creating the hand-off folder on drive C: when no drive has one yet
+// (without a window there is no one to ask for a drive). Throws when that fails.
+void PrepareHandOffFolderWithoutWindow();
+
 // Runs `veltrane IN OUT` with the program's settings instance and returns the exit code. Every
 // code but 8 also gets a line on standard error; an unexpected failure gives
 // exit_code::kUnexpectedFailure with its message there.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_command_line.h"
 #include "app/command_line_services.h"
 #include "app/startup.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::app::StartupHooks hooks;
   hooks.convert_command_line = veltrane::app::RunCommandLineConversion;
+  hooks.run_batch = veltrane::app::RunBatchCommandLine;
 #ifdef VELTRANE_WITH_UI
   if (CanShowWindows()) {
     hooks.show_message = [&argc, argv](const std::string& text, const std::string& caption) {

@@ -45,6 +45,8 @@ LaunchKind ClassifyArguments(const std::vector<std::string>& args) {
   if (first == "removepopmenu") return LaunchKind::RemovePopMenu;
   if (first == "--help" || first == "-h" || first == "/?") return LaunchKind::Help;
   if (first == "--version") return LaunchKind::Version;
+  if (first == "--batch") return LaunchKind::Batch;
+  if (first == "--hotdir") return LaunchKind::HotDir;
   if (NonBlank(args, 0) && NonBlank(args, 1)) return LaunchKind::CommandLine;
   return LaunchKind::Interactive;
 }
@@ -85,7 +87,9 @@ int RunProgram(const std::vector<std::string>& args, const StartupHooks& hooks) 
   }
   if (instance.AlreadyExists()) {
     // A second command-line conversion ends silently; any other second start says why.
-    if (kind != LaunchKind::CommandLine) {
+    if (kind == LaunchKind::Batch || kind == LaunchKind::HotDir) {
+      std::cerr << "veltrane: another Veltrane is running\n";
+    } else if (kind != LaunchKind::CommandLine) {
       const std::string& text = settings::LangString(132);
       const std::string& caption = settings::LangString(130);
       if (hooks.show_message) hooks.show_message(text, caption);
@@ -98,6 +102,16 @@ int RunProgram(const std::vector<std::string>& args, const StartupHooks& hooks) 
               << "; a second instance will not be noticed\n";
 
   settings::ApplicationSettings settings;
+  if (kind == LaunchKind::Batch || kind == LaunchKind::HotDir) {
+    const auto& run = kind == LaunchKind::Batch ? hooks.run_batch : hooks.run_hotdir;
+    if (!run) return Missing(kind == LaunchKind::Batch ? "--batch" : "--hotdir");
+    try {
+      return run(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const std::exception& e) {
+      std::cerr << "veltrane: " << e.what() << "\n";
+      return exit_code::kUnexpectedFailure;
+    }
+  }
   if (kind == LaunchKind::CommandLine) {
     const auto& convert = hooks.convert_command_line ? hooks.convert_command_line : RegisteredConverter();
     if (!convert) {

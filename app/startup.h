@@ -6,6 +6,7 @@
 //   veltrane                      interactive window
 //   veltrane DOCUMENT             one document, asking where to save the PDF (window)
 //   veltrane DOCUMENT OUTPUT.pdf  command-line conversion, ends with an exit code
+//   veltrane --batch ... | --hotdir ...   runs without a window (app/batch_command_line.h)
 //   veltrane installpopmenu | removepopmenu | plugin_settings | --help | --version
 
 #include <functional>
@@ -25,10 +26,15 @@ struct StartupHooks {
   std::function<int()> run_options_dialog;
   // Two non-blank arguments: converts the document and returns the exit code.
   std::function<int(const std::string& input, const std::string& output)> convert_command_line;
+  // "--batch" and "--hotdir": the arguments after the first; returns the exit code.
+  std::function<int(const std::vector<std::string>& args)> run_batch;
+  std::function<int(const std::vector<std::string>& args)> run_hotdir;
 };
 
 // What the first argument asks for.
-enum class LaunchKind { Help, Version, PluginSettings, InstallPopMenu, RemovePopMenu, CommandLine, Interactive };
+enum class LaunchKind {
+  Help, Version, PluginSettings, InstallPopMenu, RemovePopMenu, Batch, HotDir, CommandLine, Interactive
+};
 LaunchKind ClassifyArguments(const std::vector<std::string>& args);
 
 // Runs the program with the arguments after the program name; returns the process exit code.

@@ -1,5 +1,8 @@
 #include "convert/print_job.h"
 
+#include <algorithm>
+
+#include "convert/child_process.h"
 #include "convert/conversion_state.h"
 #include "convert/handoff.h"
 #include "convert/word_client.h"
@@ -8,12 +11,18 @@ namespace veltrane::convert {
 
 bool ConvertThroughPrinter(const std::filesystem::path& document, const std::filesystem::path& output,
                            const WordOptions& options, const PrintSettings& print,
-                           std::string* error) {
+                           std::string* error, const std::atomic<bool>* cancel, PrintFailure* failure) {
+  PrintFailure ignored;
+  if (!failure) failure = &ignored;
+  *failure = PrintFailure::Other;
   PrinterSucceeded = false;
   if (!OpenInWordProcessor(document.string(), IsPlainDocument(document.string()), options, error)) {
     FreeWordObject();
+    *failure = PrintFailure::NotOpened;
     return false;
   }
+  EndConverterProcesses();
+  ReadPrinterResult();  // drops an answer still lying there
   try {
     SetOutputName(document.stem().string());
     CurrentWordObject()->PrintDocument(print.page_type, print.print_item, print.use_range,
@@ -26,18 +35,31 @@ bool ConvertThroughPrinter(const std::filesystem::path& document, const std::fil
   WaitingForPrinter = true;
   // The printer's answer within hTimeout, as the command line waits for it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  while (!TakePrinterAnswer()) {
+  bool answered = false;
+  while (!(answered = TakePrinterAnswer())) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    if (left.count() <= 0 || (cancel && *cancel)) {
       WaitingForPrinter = false;
       break;
     }
-    WaitForPrinterAnswer(left);  // wakes as soon as the converter writes its answer
+    // Wakes as soon as the converter writes its answer; looks at `cancel` every 100 ms.
+    WaitForPrinterAnswer(cancel ? std::min(left, std::chrono::milliseconds(100)) : left);
   }
   FreeWordObject();
   if (!PrinterSucceeded) {
-    *error = "The virtual printer gave no PDF";
+    if (cancel && *cancel) {
+      EndConverterProcesses();
+      *failure = PrintFailure::Cancelled;
+      *error = "Cancelled";
+    } else if (answered) {
+      *failure = PrintFailure::PrinterFailed;
+      *error = "The virtual printer could not create the PDF";
+    } else {
+      EndConverterProcesses();
+      *failure = PrintFailure::NoAnswer;
+      *error = "The virtual printer did not answer within " + std::to_string(options.timeout_seconds) + " s";
+    }
     return false;
   }
   try {
@@ -46,6 +68,7 @@ bool ConvertThroughPrinter(const std::filesystem::path& document, const std::fil
     *error = e.what();
     return false;
   }
+  *failure = PrintFailure::None;
   return true;
 }
 

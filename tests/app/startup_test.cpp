@@ -22,6 +22,8 @@ TEST(Startup, FirstArgumentChoosesTheLaunch) {
       {{"REMOVEPOPMENU", "x"}, LaunchKind::RemovePopMenu},
       {{"plugin_settings"}, LaunchKind::PluginSettings},
       {{"--help"}, LaunchKind::Help},
+      {{"--batch", "out", "a.doc"}, LaunchKind::Batch},
+      {{"--hotdir"}, LaunchKind::HotDir},
       {{"in.docx", "out.pdf"}, LaunchKind::CommandLine},
       {{"in.docx", "  "}, LaunchKind::Interactive},
       {{" ", "out.pdf"}, LaunchKind::Interactive},

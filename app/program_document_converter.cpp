@@ -1,0 +1,96 @@
+#include "app/program_document_converter.h"
+
+#include <stdexcept>
+
+#include "app/command_line_services.h"
+#include "app/output_pipeline.h"
+#include "convert/child_process.h"
+#include "convert/conversion_state.h"
+#include "convert/ghostscript.h"
+#include "convert/handoff.h"
+#include "convert/office_supply.h"
+#include "convert/print_job.h"
+#include "convert/printer_setup.h"
+#include "convert/word_client.h"
+#include "pdf/content/engine.h"
+#include "platform/printer_table.h"
+#include "settings/application_settings.h"
+#include "settings/language.h"
+
+namespace veltrane::app {
+namespace fs = std::filesystem;
+
+ProgramDocumentConverter::~ProgramDocumentConverter() {
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+void ProgramDocumentConverter::Prepare() {
+  if (convert::FindGhostscript().empty()) throw std::runtime_error("Ghostscript was not found");
+  // A fresh user's first run installs the printer, as the window's first show does.
+  convert::InstallPrinterIfMissing();
+  if (!platform::PrinterInstalled(convert::kPrinterName))
+    throw std::runtime_error(std::string("the virtual printer \"") + convert::kPrinterName +
+                             "\" is missing and \"printerconfig install\" did not add it");
+  PrepareHandOffFolderWithoutWindow();
+  if (convert::OtherClientHoldsFolder()) convert::WriteHandOffFiles(convert::LocateHandOffFolderForWriting());
+}
+
+bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path& output,
+                                       const std::atomic<bool>& cancel, std::string* reason) {
+  if (output.parent_path() != config_folder_) {
+    convert::SetOutputFolder(output.parent_path().string());
+    config_folder_ = output.parent_path();
+  }
+  const auto& s = settings_.security;
+  const convert::PrintSettings print{s.hPrint, s.hMulitplepages, s.hPagerange, s.hPrintFrom, s.hPrintTo};
+  convert::PrintFailure failure = convert::PrintFailure::None;
+  std::string error;
+  if (convert::ConvertThroughPrinter(document, output, convert::WordOptionsFrom(s), print, &error, &cancel, &failure))
+    return true;
+  switch (failure) {
+    case convert::PrintFailure::NotOpened: *reason = settings::LangString(118); break;
+    case convert::PrintFailure::PrinterFailed: *reason = settings::LangString(106); break;
+    case convert::PrintFailure::Cancelled: *reason = settings::LangString(116); break;
+    default: *reason = "Failed: " + error; break;
+  }
+  if (reason->empty()) *reason = "Failed: " + error;  // the language file left the text out
+  return false;
+}
+
+bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) {
+  switch (RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::Batch, pdf, with_headings)) {
+    case postprocess::PipelineResult::Saved: return true;
+    case postprocess::PipelineResult::NoFile: *reason = "Failed: the printed PDF is missing"; return false;
+    case postprocess::PipelineResult::NotOpened:
+      *reason = "Failed: the printed PDF cannot be opened; the output settings were not applied";
+      return false;
+    case postprocess::PipelineResult::SaveFailed:
+      *reason = "Failed: cannot save the processed PDF; the file holds the printer's output without the output settings";
+      return false;
+  }
+  return false;
+}
+
+bool ProgramDocumentConverter::Merge(const std::vector<fs::path>& inputs, const fs::path& target,
+                                     std::string* reason) {
+  pdf::TPDFEngine engine;
+  const std::string list = "merge";
+  for (const auto& in : inputs) engine.AddToFileList(list, in.string());
+  const int merged = engine.MergeFileList(list, target.string());
+  engine.ClearFileList(list);
+  if (merged == static_cast<int>(inputs.size())) return true;
+  *reason = "Failed: the merge stopped after " + std::to_string(merged) + " of " + std::to_string(inputs.size()) +
+            " files (error " + std::to_string(engine.LastErrorCode()) + ")";
+  return false;
+}
+
+void ProgramDocumentConverter::Finish() {
+  convert::FreeWordObject();
+  convert::EndConverterProcesses();
+  convert::ShutDownOffice();
+}
+
+}  // namespace veltrane::app

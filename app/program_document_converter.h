@@ -1,0 +1,42 @@
+#pragma once
+// The document converter of runs without a window (the batch command line, the hot folder): the
+// kept word processor, the virtual printer, the batch pipeline and the engine's file-list merge.
+//
+//   ProgramDocumentConverter converter(*settings::CurrentSettings());
+//   converter.Prepare();                  // hand-off folder, printer; throws with the reason
+//   BatchRun run(list, converter, observer, options);
+
+#include <optional>
+
+#include "app/document_converter.h"
+#include "app/output_settings.h"
+
+namespace veltrane::settings {
+class ApplicationSettings;
+}
+
+namespace veltrane::app {
+
+class ProgramDocumentConverter : public DocumentConverter {
+ public:
+  explicit ProgramDocumentConverter(settings::ApplicationSettings& settings) : settings_(settings) {}
+  ~ProgramDocumentConverter() override;
+
+  // Before the first document: Ghostscript is there, the virtual printer is installed (installing
+  // it when missing) and the hand-off folder is prepared. Throws std::runtime_error.
+  void Prepare();
+
+  bool Convert(const std::filesystem::path& document, const std::filesystem::path& output,
+               const std::atomic<bool>& cancel, std::string* reason) override;
+  bool PostProcess(const std::filesystem::path& pdf, bool with_headings, std::string* reason) override;
+  bool Merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& target,
+             std::string* reason) override;
+  void Finish() override;
+
+ private:
+  settings::ApplicationSettings& settings_;
+  std::optional<OutputSettings> output_;
+  std::filesystem::path config_folder_;  // line 4 of "config.dat" as last written
+};
+
+}  // namespace veltrane::app
