@@ -69,19 +69,15 @@ int ConvertCommandLine(const std::string& input_arg, const std::string& output_a
   if (Blank(input_arg) || Blank(output_arg)) return kNotCommandLine;
   if (!services.GhostscriptFound()) return kNoGhostscript;
 
+  // Relative paths, as typed in a shell, are taken from the current folder ("a.pdf" lands
+  // there); the word processor and the converter run elsewhere and get absolute ones.
   std::error_code ec;
-  const fs::path input(input_arg);
-  const fs::path output(output_arg);
-  if (!fs::is_regular_file(input, ec)) return kInputMissing;
-  // A bare file name has no folder part and fails here, as it would in a script run from
-  // anywhere: the output's folder must be named.
-  if (output.parent_path().empty() || !fs::is_directory(output.parent_path(), ec)) return kOutputFolderMissing;
-  if (!IsSupportedDocument(input)) return kUnsupportedInput;
-  if (UpperExtension(output) != ".PDF") return kOutputNotPdf;
-
-  // The word processor and the converter run elsewhere: give them absolute paths.
-  const fs::path in = fs::absolute(input).lexically_normal();
-  const fs::path out = fs::absolute(output).lexically_normal();
+  const fs::path in = fs::absolute(fs::path(input_arg), ec).lexically_normal();
+  if (ec || !fs::is_regular_file(in, ec)) return kInputMissing;
+  const fs::path out = fs::absolute(fs::path(output_arg), ec).lexically_normal();
+  if (ec || !fs::is_directory(out.parent_path(), ec)) return kOutputFolderMissing;
+  if (!IsSupportedDocument(in)) return kUnsupportedInput;
+  if (UpperExtension(out) != ".PDF") return kOutputNotPdf;
 
   services.PrepareHandOffFolder();
   services.SetOutputFolder(out.parent_path());

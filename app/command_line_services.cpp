@@ -21,7 +21,11 @@ namespace fs = std::filesystem;
 
 bool ProgramConversionServices::GhostscriptFound() { return !convert::FindGhostscript().empty(); }
 
-void ProgramConversionServices::PrepareHandOffFolder() { PrepareHandOffFolderWithoutWindow(); }
+void ProgramConversionServices::PrepareHandOffFolder() {
+  // A fresh user's first conversion installs the virtual printer, as the window's first show does.
+  convert::InstallPrinterIfMissing();
+  PrepareHandOffFolderWithoutWindow();
+}
 
 void PrepareHandOffFolderWithoutWindow() {
   if (convert::PrepareHandOffFolder()) return;

@@ -86,7 +86,7 @@ TEST_F(CommandLineTest, ArgumentChecksRunInOrderBeforeAnythingElse) {
       {In("letter.docx"), Out("a.pdf"), false, exit_code::kNoGhostscript},
       {In("missing.docx"), Out("a.txt"), true, exit_code::kInputMissing},
       {In("letter.docx"), (dir_ / "nowhere" / "a.pdf").string(), true, exit_code::kOutputFolderMissing},
-      {In("letter.docx"), "a.pdf", true, exit_code::kOutputFolderMissing},
+      {In("letter.docx"), "nowhere/a.pdf", true, exit_code::kOutputFolderMissing},
       {In("drawing.odt"), Out("a.txt"), true, exit_code::kUnsupportedInput},
       {In("letter.docx"), Out("a.txt"), true, exit_code::kOutputNotPdf},
       {In("letter.docx"), Out("a"), true, exit_code::kOutputNotPdf},
@@ -110,6 +110,17 @@ TEST_F(CommandLineTest, SuccessfulConversionFollowsTheHandOffOrder) {
       "postprocess", "restore"};
   EXPECT_EQ(fake_.calls, expected);
   EXPECT_EQ(fake_.polls, 3);
+}
+
+TEST_F(CommandLineTest, RelativePathsAreTakenFromTheCurrentFolder) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_ / "out");
+  fake_.answers = {"0"};
+  const int code = ConvertCommandLine("../letter.docx", "a.pdf", fake_);
+  fs::current_path(old);
+  EXPECT_EQ(code, exit_code::kConverted);
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "a.pdf"));
+  EXPECT_EQ(fake_.calls[1], "folder " + (dir_ / "out").string());
 }
 
 TEST_F(CommandLineTest, PrinterAnswersDecideTheCode) {
