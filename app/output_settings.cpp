@@ -1,5 +1,6 @@
 #include "app/output_settings.h"
 
+#include "platform/diagnostic_log.h"
 #include "platform/locations.h"
 #include "platform/registry.h"
 #include "settings/application_settings.h"
@@ -27,14 +28,28 @@ void OutputSettings::Load() {
   security.LoadFromRegistry();
   bookmark_group = LoadBookmarkGroup();
   page_number.LoadFromRegistry();
-  watermarks = ReadWatermarkItems(watermark_files.list_file);
-  ApplyCheckStates(watermarks, watermark_files.checks_file);
+  watermarks = LoadWatermarks(watermark_files);
+  for (const auto& error : watermarks.errors)
+    platform::WriteDiagnosticLog("Veltrane:-Watermark list " + watermark_files.list_file.string() + ": " + error);
 }
 
 postprocess::PipelineSources OutputSettings::Sources(settings::ApplicationSettings& settings,
                                                      std::vector<postprocess::HeadingRecord> headings) {
-  return {&settings.app, &settings.merge, &settings.security, &page_number, &properties, &security,
-          std::move(headings)};
+  checked_ = watermarks.Checked();
+  postprocess::PipelineSources sources;
+  sources.app = &settings.app;
+  sources.merge = &settings.merge;
+  sources.security_set = &settings.security;
+  sources.page_number = &page_number;
+  sources.properties = &properties;
+  sources.security = &security;
+  sources.headings = std::move(headings);
+  sources.watermarks = &checked_;
+  // A copy: drawing never changes the program's settings.
+  const settings::TpdfWatermarkSettings& global = settings.watermark;
+  sources.watermark_pages = {global.PageNo, global.PageRange, global.PageOdd, global.PageEven};
+  sources.log = [](const std::string& line) { platform::WriteDiagnosticLog(line); };
+  return sources;
 }
 
 }  // namespace veltrane::app

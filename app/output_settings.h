@@ -40,8 +40,9 @@ class OutputSettings {
   // page-number groups and the watermark list with its check states.
   void Load();
 
-  // What the pipeline reads for one document: these appliers, the settings objects and the
-  // headings collected while printing it.
+  // What the pipeline reads for one document: these appliers, the settings objects, the checked
+  // watermarks and the headings collected while printing it. Watermarks that fail are logged to
+  // the diagnostic log.
   postprocess::PipelineSources Sources(settings::ApplicationSettings& settings,
                                        std::vector<postprocess::HeadingRecord> headings);
 
@@ -50,7 +51,10 @@ class OutputSettings {
   postprocess::TPDFSecurity security;
   BookmarkGroup bookmark_group;
   WatermarkFiles watermark_files;
-  std::vector<WatermarkItem> watermarks;  // in list order
+  CheckedWatermarks watermarks;  // in list order, with their check states
+
+ private:
+  watermark::TWatermarkList checked_;  // what the last Sources handed to the pipeline
 };
 
 }  // namespace veltrane::app

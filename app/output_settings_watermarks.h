@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace veltrane::app {
+#include "watermark/watermark_list.h"
 
-// One entry of the list file: its element name (the kind: "TextWM", "IamgeWM", "ShapeWM",
-// "PDFWM", "DynamicWM"), its name, and its check state.
-struct WatermarkItem {
-  std::string kind;
-  std::string name;
-  bool checked = false;
-};
+namespace veltrane::app {
 
 struct WatermarkFiles {
   std::filesystem::path list_file;    // .../tarnwick3d/Quillet/Default.wm
@@ -27,11 +21,26 @@ struct WatermarkFiles {
 // the list is simply empty.
 WatermarkFiles PrepareWatermarkFiles(const std::filesystem::path& app_data, const std::filesystem::path& program_folder);
 
-// The entries of the list file in order, all unchecked; entries read before a damaged part stay.
-std::vector<WatermarkItem> ReadWatermarkItems(const std::filesystem::path& list_file);
+// The list with one check state per entry.
+struct CheckedWatermarks {
+  watermark::TWatermarkList list;
+  std::vector<bool> checked;  // same length as the list
+  // What could not be read; when not empty the file was also kept as "<list file>.bad", so that
+  // writing the list back loses nothing of it.
+  std::vector<std::string> errors;
 
-// Applies the check states when the file has exactly one line per entry: "1" checks, any other
-// line leaves the entry unchecked. A file of another length changes nothing.
-void ApplyCheckStates(std::vector<WatermarkItem>& items, const std::filesystem::path& checks_file);
+  // The checked entries, in list order.
+  watermark::TWatermarkList Checked() const;
+};
+
+// Reads the list (every readable entry, unchecked) and then the check states, which apply only
+// when the check file has exactly one line per entry: "1" checks, any other line leaves the
+// entry unchecked.
+CheckedWatermarks LoadWatermarks(const WatermarkFiles& files);
+void ApplyCheckStates(CheckedWatermarks& watermarks, const std::filesystem::path& checks_file);
+
+// Writes the list file and the check states together, each through a synced temporary file
+// renamed into place; false when either could not be written.
+bool SaveWatermarks(const WatermarkFiles& files, const CheckedWatermarks& watermarks);
 
 }  // namespace veltrane::app

@@ -6,11 +6,14 @@
 //   EngineSteps steps(sources);
 //   RunPipeline(PipelineOrder::Batch, pdf, steps, log);
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "postprocess/outline_tree.h"
 #include "postprocess/pipeline.h"
+#include "watermark/apply_context.h"
 
 namespace veltrane::pdf {
 class TPDFEngine;
@@ -20,6 +23,10 @@ class TAPPSettings;
 class TMergeSetting;
 class TSecuritySet;
 }  // namespace veltrane::settings
+
+namespace veltrane::watermark {
+class TWatermarkList;
+}
 
 namespace veltrane::postprocess {
 
@@ -37,6 +44,9 @@ struct PipelineSources {
   const TPDFProperties* properties = nullptr;
   TPDFSecurity* security = nullptr;
   std::vector<HeadingRecord> headings;  // collected while printing, in document order
+  const watermark::TWatermarkList* watermarks = nullptr;  // the checked ones, in list order
+  watermark::GlobalPageSelection watermark_pages;        // the program-wide page selection
+  std::function<void(const std::string&)> log;            // lines for the diagnostic log
 };
 
 class EngineSteps : public PipelineSteps {

@@ -49,7 +49,7 @@ std::optional<PagePlacement> PlacePage(pdf::TPDFEngine& engine, const Margins& m
   place.box = {left, top, right - left, bottom - top};
   if (!(place.box.width > 0 && place.box.height > 0)) {
     const double w = engine.PageWidth(), h = engine.PageHeight();
-    context.Log("PageBox error: page " + std::to_string(engine.SelectedPage()) + " of " + context.filePath +
+    context.Log("Veltrane:-PageBox error: page " + std::to_string(engine.SelectedPage()) + " of " + context.filePath +
                 " has no usable crop box; using the page size");
     place.box = {0, 0, std::round(w), std::round(h)};
     if (!(place.box.width > 0 && place.box.height > 0)) return std::nullopt;

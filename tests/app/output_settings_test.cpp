@@ -28,16 +28,20 @@ class WatermarkFilesTest : public ::testing::Test {
 TEST_F(WatermarkFilesTest, ShippedListIsCopiedOnceAndReadInOrder) {
   const auto files = PrepareWatermarkFiles(dir_ / "appdata", dir_ / "program");
   EXPECT_EQ(files.list_file, dir_ / "appdata" / "tarnwick3d" / "Quillet" / "Default.wm");
-  const auto items = ReadWatermarkItems(files.list_file);
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].kind + "/" + items[0].name, "TextWM/Draft");
-  EXPECT_EQ(items[1].kind + "/" + items[1].name, "IamgeWM/Logo");
-  EXPECT_EQ(items[2].kind + "/" + items[2].name, "DynamicWM/Printed on");
+  const auto items = LoadWatermarks(files);
+  ASSERT_EQ(items.list.Count(), 3);
+  EXPECT_TRUE(items.errors.empty());
+  EXPECT_EQ(items.list[0].Kind(), veltrane::watermark::kTextKind);
+  EXPECT_EQ(items.list[0].Name, "Draft");
+  EXPECT_EQ(items.list[1].Kind(), veltrane::watermark::kImageKind);
+  EXPECT_EQ(items.list[1].Name, "Logo");
+  EXPECT_EQ(items.list[2].Kind(), veltrane::watermark::kLiveKind);
+  EXPECT_EQ(items.list[2].Name, "Printed on");
 
   // The user's own list is never replaced by the shipped one.
   std::ofstream(files.list_file) << "<WaterMarks><ShapeWM Name=\"Box\"/></WaterMarks>";
   PrepareWatermarkFiles(dir_ / "appdata", dir_ / "program");
-  EXPECT_EQ(ReadWatermarkItems(files.list_file).size(), 1u);
+  EXPECT_EQ(LoadWatermarks(files).list.Count(), 1);
 }
 
 TEST_F(WatermarkFilesTest, CheckStatesApplyOnlyWhenTheLineCountMatches) {
@@ -54,12 +58,39 @@ TEST_F(WatermarkFilesTest, CheckStatesApplyOnlyWhenTheLineCountMatches) {
   };
   for (const auto& c : cases) {
     std::ofstream(files.checks_file, std::ios::binary) << c.content;
-    auto items = ReadWatermarkItems(files.list_file);
-    ApplyCheckStates(items, files.checks_file);
-    std::vector<bool> got;
-    for (const auto& i : items) got.push_back(i.checked);
-    EXPECT_EQ(got, c.checked) << c.content;
+    EXPECT_EQ(LoadWatermarks(files).checked, c.checked) << c.content;
   }
+}
+
+TEST_F(WatermarkFilesTest, ABadFileIsKeptAsideAndSavingWritesListAndChecksTogether) {
+  const auto files = PrepareWatermarkFiles(dir_ / "appdata", dir_ / "program");
+  const std::string bad =
+      "<WaterMarks><TextWM Name=\"A\"><Opacity>many</Opacity></TextWM><TextWM Name=\"B\"/></WaterMarks>";
+  std::ofstream(files.list_file) << bad;
+  std::ofstream(files.checks_file) << "0\n1\n";
+  auto w = LoadWatermarks(files);
+  EXPECT_EQ(w.errors.size(), 1u);
+  ASSERT_EQ(w.list.Count(), 2);  // the entry after the bad value is still there
+  EXPECT_EQ(w.checked, (std::vector<bool>{false, true}));
+  std::ifstream kept(files.list_file.string() + ".bad");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bad);
+  ASSERT_EQ(w.Checked().Count(), 1);
+  EXPECT_EQ(w.Checked()[0].Name, "B");
+
+  w.list.Add(std::make_shared<veltrane::watermark::TWaterMark>("C", veltrane::watermark::kShapeKind));
+  w.checked.push_back(true);
+  ASSERT_TRUE(SaveWatermarks(files, w));
+  const auto back = LoadWatermarks(files);
+  EXPECT_TRUE(back.errors.empty());
+  EXPECT_EQ(back.list.Count(), 3);
+  EXPECT_EQ(back.checked, (std::vector<bool>{false, true, true}));
+  // A list that cannot be written leaves both files as they were.
+  fs::remove(files.list_file);
+  fs::create_directory(files.list_file);
+  w.checked = {true, true, true};
+  EXPECT_FALSE(SaveWatermarks(files, w));
+  std::ifstream checks(files.checks_file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(checks), {}), "0\r\n1\r\n1\r\n");
 }
 
 }  // namespace

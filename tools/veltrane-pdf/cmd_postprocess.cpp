@@ -62,6 +62,10 @@ int RunPostprocess(const std::vector<std::string>& args) {
     output.Load();
     auto sources = output.Sources(settings, {});
     sources.security_set = nullptr;  // no headings: leave the document's own bookmarks alone
+    // The checked watermarks come with the sources; what goes wrong with them is said here.
+    for (const auto& error : output.watermarks.errors)
+      std::cerr << "veltrane-pdf postprocess: " << output.watermark_files.list_file.string() << ": " << error << "\n";
+    sources.log = [](const std::string& line) { std::cerr << "veltrane-pdf postprocess: " << line << "\n"; };
     veltrane::postprocess::EngineSteps steps(sources);
 
     WorkCopy work(in, fs::absolute(out));

@@ -1,0 +1,71 @@
+// The pipeline's watermark step: the checked list on the pages the program-wide selection allows,
+// in both orders, failures logged and the rest still applied.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "postprocess/pipeline_steps.h"
+#include "settings/merge_setting.h"
+#include "tests/support/command_output.h"
+#include "tests/support/saved_pdf.h"
+#include "watermark/text_watermark.h"
+#include "watermark/watermark_list.h"
+
+namespace veltrane::postprocess {
+namespace {
+
+using testing::CommandOutput;
+using testing::ShellQuote;
+
+std::string ThreePages() {
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 595 842] >>"};
+  for (int i = 0; i < 3; ++i) bodies.push_back("<< /Type /Page /Parent 2 0 R >>");
+  return testing::MakePDF(bodies);
+}
+
+TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
+  if (std::system("command -v pdftotext >/dev/null") != 0) GTEST_SKIP() << "pdftotext missing";
+  testing::TempFolder folder;
+  watermark::TWatermarkList list;
+  auto text = std::make_shared<watermark::TWaterMark>("Stamp", watermark::kTextKind);
+  text->As<watermark::TextWatermark>()->Text = "STAMPED %Filename%";
+  list.Add(text);
+  list.Add(std::make_shared<watermark::TWaterMark>("Logo", watermark::kImageKind));  // no drawer: fails
+  settings::TMergeSetting merge;
+  merge.AutoLoad = false;
+  merge.ifWatermark = true;
+  std::vector<std::string> log;
+  PipelineSources sources;
+  sources.merge = &merge;
+  sources.watermarks = &list;
+  sources.watermark_pages = {true, "2-3", false, true};  // page 2 only
+  sources.log = [&log](const std::string& line) { log.push_back(line); };
+
+  for (PipelineOrder order : {PipelineOrder::Batch, PipelineOrder::CommandLine}) {
+    log.clear();
+    const std::string pdf = folder.File("report.pdf");
+    std::ofstream(pdf, std::ios::binary) << ThreePages();
+    for (int run = 0; run < 2; ++run) {
+      EngineSteps steps(sources);
+      ASSERT_EQ(RunPipeline(order, pdf, steps, [](const std::string&) {}), PipelineResult::Saved);
+    }
+    for (int page = 1; page <= 3; ++page) {
+      const std::string text = CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                             " " + ShellQuote(pdf) + " -");
+      EXPECT_EQ(text, page == 2 ? "STAMPED report\n\n\f" : "\f") << page;  // once, after two runs
+    }
+    ASSERT_EQ(log.size(), 4u);  // the image entry, twice: no drawer, not applied
+    EXPECT_NE(log[1].find("Veltrane:-Watermark \"Logo\" not applied to " + pdf), std::string::npos) << log[1];
+  }
+
+  merge.ifWatermark = false;
+  const std::string plain = folder.File("plain.pdf");
+  std::ofstream(plain, std::ios::binary) << ThreePages();
+  EngineSteps steps(sources);
+  ASSERT_EQ(RunPipeline(PipelineOrder::Batch, plain, steps, [](const std::string&) {}), PipelineResult::Saved);
+  EXPECT_EQ(CommandOutput("pdftotext " + ShellQuote(plain) + " - | tr -d '\\f\\n'"), "");
+}
+
+}  // namespace
+}  // namespace veltrane::postprocess
