@@ -83,7 +83,9 @@ bool TextWatermark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context, d
 
   bool ok = true;
   const int font = pages.empty() ? 0 : AddFont(engine, *this, used);
-  const auto draw_pass = [&](const TextWatermark& w, double offset_x, double offset_y) {
+  // The shadow keeps its direction relative to the text, also on turned pages: its angle counts
+  // from the text's rotation on the page (the page's own rotation included).
+  const auto draw_pass = [&](const TextWatermark& w, bool shadow_pass) {
     const Rgb color = SplitColor(w.fontcolor);
     const Rgb highlight_color = SplitColor(w.highlightColor);
     for (const PageText& page : pages) {
@@ -97,6 +99,12 @@ bool TextWatermark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context, d
       engine.SelectFont(font);
       engine.SetTextSize(std::abs(w.fontsize));
       engine.SetTextColor(color.red, color.green, color.blue);
+      double offset_x = dx, offset_y = dy;
+      if (shadow_pass) {
+        const double a = (static_cast<double>(shadowangle) - place->effectiveRotation) * std::numbers::pi / 180.0;
+        offset_x += shadowdistance * std::cos(a);
+        offset_y += shadowdistance * std::sin(a);
+      }
       Rect area = place->area;
       area.left += std::round(offset_x);
       area.top += std::round(offset_y);
@@ -147,10 +155,9 @@ bool TextWatermark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context, d
     shadow.Opacity = Shadowopacity;
     shadow.fontcolor = shadowColor;
     shadow.LinkAdd = false;
-    const double a = (static_cast<double>(shadowangle) - Rotation) * std::numbers::pi / 180.0;
-    draw_pass(shadow, dx + shadowdistance * std::cos(a), dy + shadowdistance * std::sin(a));
+    draw_pass(shadow, true);
   }
-  draw_pass(*this, dx, dy);
+  draw_pass(*this, false);
   engine.SetOrigin(origin);
   return ok;
 }

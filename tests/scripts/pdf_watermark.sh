@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# veltrane-pdf watermark and watermark-list, judged by poppler and qpdf: pages hit only as the
+# range says and with their own numbers, every page keeps its words (also on a Ghostscript file
+# whose pages inherit their resources), left-top is the visual top-left on rotated pages, a list
+# watermark applied twice leaves one mark, links and one subset font, a failing entry writes
+# nothing. $1 = the folder holding veltrane-pdf.
+set -euo pipefail
+bin=${1:-build/bin}
+for tool in pdftotext pdfinfo pdffonts qpdf python3 gs; do
+  command -v $tool >/dev/null || { echo "skip: $tool missing"; exit 0; }
+done
+[ -x "$bin/veltrane-pdf" ] || { echo "skip: $bin/veltrane-pdf not built"; exit 0; }
+tool=$bin/veltrane-pdf
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# PAGES ROTATIONS OUT: pages with their own words ("body<n> stays here") and the given rotations.
+make_pdf() {
+  python3 - "$@" <<'PY'
+import sys
+n, rot, path = int(sys.argv[1]), [int(r) for r in sys.argv[2].split(",")], sys.argv[3]
+objs = ["<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Count %d /Kids [%s] /Resources << /Font << /F1 3 0 R >> >> >>"
+        % (n, " ".join("%d 0 R" % (4 + 2 * i) for i in range(n))),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"]
+for i in range(n):
+    c = "BT /F1 12 Tf 72 400 Td (body%d stays here) Tj ET" % (i + 1)
+    objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate %d /Contents %d 0 R >>"
+                % (rot[i % len(rot)], 5 + 2 * i))
+    objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(c), c))
+out, offsets = "%PDF-1.4\n", []
+for i, o in enumerate(objs):
+    offsets.append(len(out))
+    out += "%d 0 obj\n%s\nendobj\n" % (i + 1, o)
+xref = len(out)
+out += "xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1) + "".join("%010d 00000 n \n" % o for o in offsets)
+out += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+open(path, "w").write(out)
+PY
+}
+
+# The range syntax: 2, 4-6 and the last page, each with its own number; every page keeps its words.
+make_pdf 10 0 "$work/ten.pdf"
+"$tool" watermark "$work/ten.pdf" "$work/range.pdf" --text "DRAFT %PageNumber%/%PageTotal%" --pages "2,4-6,-1"
+qpdf --check "$work/range.pdf" >/dev/null || fail "qpdf rejects range.pdf"
+for p in $(seq 1 10); do
+  text=$(pdftotext -f "$p" -l "$p" "$work/range.pdf" -)
+  [[ $text == *"body$p stays here"* ]] || fail "page $p lost its words: $text"
+  case $p in 2|4|5|6|10) [[ $text == *"DRAFT $p/10"* ]] || fail "page $p has no DRAFT $p/10: $text" ;;
+  *) [[ $text != *DRAFT* ]] || fail "page $p was stamped: $text" ;; esac
+done
+
+# Ghostscript's pages inherit their resources: each page's word count grows by the mark's only.
+cat >"$work/gs.ps" <<'PS'
+%!PS
+/Helvetica findfont 12 scalefont setfont
+1 1 40 { /n exch def 72 720 moveto (Page ) show n 10 string cvs show
+  72 690 moveto (The quick brown fox jumps over the lazy dog.) show showpage } for
+PS
+gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$work/gs.pdf" "$work/gs.ps"
+"$tool" watermark "$work/gs.pdf" "$work/gs_out.pdf" --text "TOP SECRET" --layout stretch --opacity 80 --background
+qpdf --check "$work/gs_out.pdf" >/dev/null || fail "qpdf rejects gs_out.pdf"
+for p in 1 17 40; do
+  before=$(pdftotext -f $p -l $p "$work/gs.pdf" - | wc -w)
+  after=$(pdftotext -f $p -l $p "$work/gs_out.pdf" - | wc -w)
+  [ "$after" -eq $((before + 2)) ] || fail "page $p: $before words before, $after after"
+  pdftotext -f $p -l $p "$work/gs_out.pdf" - | grep -q "lazy dog" || fail "page $p lost its sentence"
+done
+
+# Rotated pages: left-top is the top-left as shown, upright; shadow, highlight and a link.
+make_pdf 4 0,90,180,270 "$work/rot.pdf"
+"$tool" watermark "$work/rot.pdf" "$work/rot_out.pdf" --text "CORNER" --position LT --margins 36,36,0,0 \
+  --font Courier-Bold --shadow 808080 --highlight FFFF00 --link https://example.org/policy
+qpdf --check "$work/rot_out.pdf" >/dev/null || fail "qpdf rejects rot_out.pdf"
+pdftotext -bbox "$work/rot_out.pdf" - | python3 -c '
+import re, sys
+pages = sys.stdin.read().split("<page ")[1:]
+assert len(pages) == 4, len(pages)
+for i, page in enumerate(pages):
+    words = re.findall(r"<word xMin=\"([\d.]+)\" yMin=\"([\d.]+)\" xMax=\"([\d.]+)\" yMax=\"([\d.]+)\">CORNER<", page)
+    assert len(words) == 2, "page %d: %d CORNERs (text and shadow)" % (i + 1, len(words))
+    text, shadow = sorted(tuple(map(float, w)) for w in words)
+    x0, y0, x1, y1 = text
+    assert abs(x0 - 36) < 4 and 30 < y0 < 50 and x1 - x0 > y1 - y0, "page %d: CORNER at %s" % (i + 1, text)
+    assert 6 < shadow[0] - x0 < 11 and 3 < shadow[1] - y0 < 7, "page %d: shadow at %s" % (i + 1, shadow)
+' || fail "CORNER is not at the visual top-left of every page"
+[ "$(pdfinfo -url "$work/rot_out.pdf" | grep -c 'https://example.org/policy')" -eq 4 ] || fail "pdfinfo -url"
+
+# A list file applied twice: one mark, one copy of the text; a subset font is one embedded font.
+"$tool" watermark "$work/ten.pdf" "$work/dummy.pdf" --text x >/dev/null
+cat >"$work/list.wm" <<'XML'
+<?xml version="1.0"?>
+<WaterMarks><WatermarkVersion>1.1</WatermarkVersion>
+<TextWM Name="Stamp"><Text>Approved</Text><StandardFont>-1</StandardFont><fontname>DejaVu Sans</fontname>
+  <MarkGuid>{11111111-2222-4333-8444-555555555555}</MarkGuid></TextWM>
+<TextWM Name="Other"><Text>Other</Text></TextWM>
+<DynamicWM Name="Printed on"/>
+</WaterMarks>
+XML
+"$tool" watermark-list "$work/list.wm" | grep -q $'^1\ttext\tStamp\t"Approved"$' || fail "watermark-list"
+"$tool" watermark "$work/ten.pdf" "$work/once.pdf" --list "$work/list.wm" --only Stamp
+"$tool" watermark "$work/once.pdf" "$work/twice.pdf" --list "$work/list.wm" --only Stamp
+qpdf --check "$work/twice.pdf" >/dev/null || fail "qpdf rejects twice.pdf"
+[ "$(pdftotext -f 3 -l 3 "$work/twice.pdf" - | grep -c Approved)" -eq 1 ] || fail "applied twice"
+[ "$(pdfinfo -custom "$work/twice.pdf" | grep -c '{11111111-2222-4333-8444-555555555555}')" -eq 1 ] || fail "mark"
+[ "$(pdffonts "$work/twice.pdf" | grep -c 'Type 3')" -eq 1 ] || fail "one subset font: $(pdffonts "$work/twice.pdf")"
+
+# A failing entry (no drawer for dynamic watermarks yet), a bad value, bad usage: nothing written.
+if "$tool" watermark "$work/ten.pdf" "$work/none.pdf" --list "$work/list.wm" 2>/dev/null; then fail "exit 0"; fi
+[ ! -e "$work/none.pdf" ] || fail "a failing list wrote its output"
+sed 's|<Text>Other</Text>|<Opacity>lots</Opacity>|' "$work/list.wm" >"$work/bad.wm"
+if "$tool" watermark "$work/ten.pdf" "$work/none.pdf" --list "$work/bad.wm" --only Stamp 2>/dev/null; then fail "bad value"; fi
+[ ! -e "$work/none.pdf" ] || fail "a bad list wrote its output"
+set +e
+"$tool" watermark "$work/ten.pdf" "$work/none.pdf" --text x --position XY 2>/dev/null
+[ $? -eq 2 ] || fail "bad --position is not a usage error"
+set -e
+echo "pdf_watermark: all checks passed"

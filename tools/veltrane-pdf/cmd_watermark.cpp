@@ -1,0 +1,238 @@
+// veltrane-pdf watermark IN OUT: stamps watermarks from a list file, or one text watermark given
+// by options, on a PDF. If any watermark fails nothing is written.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_registry.h"
+#include "pdf/content/engine.h"
+#include "pdf/content/font_standard_metrics.h"
+#include "postprocess/page_number.h"
+#include "watermark/text_watermark.h"
+#include "watermark/watermark_list.h"
+
+namespace {
+
+using veltrane::watermark::TextWatermark;
+using veltrane::watermark::TWaterMark;
+using veltrane::watermark::TWatermarkList;
+
+constexpr const char* kUsage =
+    "usage: veltrane-pdf watermark IN OUT --list FILE [--only NAME[,NAME...]]\n"
+    "       veltrane-pdf watermark IN OUT --text TEXT [options]\n"
+    "  --list FILE        apply the watermarks of a list file (\"Default.wm\"), in order\n"
+    "  --only NAMES       only the entries with these names (comma-separated)\n"
+    "  --text TEXT        the text; macros such as %PageNumber%, %PageTotal%, %Title%, %Filename%,\n"
+    "                     %LocalDate% are expanded\n"
+    "  --name NAME        the name the document remembers the watermark by (default \"Watermark\")\n"
+    "  --pages RANGE      e.g. \"2,4-6,-1\" (-1 is the last page, 1--1 every page)\n"
+    "  --odd | --even     odd or even pages only\n"
+    "  --font NAME        a standard font (Helvetica, Times-Bold, Courier, ...) or an installed\n"
+    "                     family (\"DejaVu Sans\"), embedded as a subset of the characters drawn\n"
+    "  --no-subset        an installed family is used without a subset\n"
+    "  --size PT          text size in points (default 24)\n"
+    "  --color RRGGBB     text colour (default 0000FF)\n"
+    "  --opacity 0-255    255 opaque (default)\n"
+    "  --rotation DEG     counter-clockwise degrees\n"
+    "  --position P       LT LM LB MT MM MB RT RM RB: column left/middle/right, row top/middle/bottom\n"
+    "  --margins T,L,R,B  margin area; a value between 0 and 1 is a fraction of the page, else points\n"
+    "  --layout L         fit (natural size, default), stretch (scaled to the margin area), origin\n"
+    "  --tile W,H         repeat across the page with this spacing in points\n"
+    "  --background       behind the page content\n"
+    "  --shadow RRGGBB    a shadow copy in this colour, 10 points away at 30 degrees\n"
+    "  --highlight RRGGBB a box of this colour behind the text\n"
+    "  --link URL         a web link over the watermark\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e6;
+}
+
+// RRGGBB as the settings store a colour: red in the low byte.
+bool ParseColor(const std::string& text, int32_t& color) {
+  unsigned rgb = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+  if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size()) return false;
+  color = static_cast<int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+  return parts;
+}
+
+int StandardFontNumber(const std::string& name) {
+  for (int i = 0; i < veltrane::pdf::kStandardFontCount; ++i)
+    if (name == veltrane::pdf::kStandardFonts[i].name) return i;
+  return veltrane::postprocess::StandardFontIndex(name);
+}
+
+// One option of the text watermark; "" when it was taken, else the problem.
+std::string TakeOption(TextWatermark& w, const std::string& option, const std::string& v) {
+  int n = 0;
+  if (option == "--text") {
+    w.Text = v;
+  } else if (option == "--pages") {
+    w.PageNo = true;
+    w.PageRange = v;
+  } else if (option == "--font") {
+    w.StandardFont = StandardFontNumber(v);
+    if (w.StandardFont < 0) w.fontname = v;
+  } else if (option == "--size") {
+    if (!ParseInt(v, n) || n < 1 || n > 1000) return "--size must be a whole number of points from 1 to 1000";
+    w.fontsize = n;
+  } else if (option == "--color" || option == "--shadow" || option == "--highlight") {
+    int32_t color = 0;
+    if (!ParseColor(v, color)) return option + " wants RRGGBB, e.g. FF0000";
+    if (option == "--color") w.fontcolor = color;
+    if (option == "--shadow") w.Shadowuse = true, w.shadowColor = color;
+    if (option == "--highlight") w.highlight = true, w.highlightColor = color;
+  } else if (option == "--opacity") {
+    if (!ParseInt(v, n) || n < 0 || n > 255) return "--opacity must be 0 to 255";
+    w.Opacity = n;
+  } else if (option == "--rotation") {
+    if (!ParseInt(v, n)) return "--rotation must be whole degrees";
+    w.Rotation = n % 360;
+  } else if (option == "--position") {
+    static const char* names[] = {"LT", "LM", "LB", "MT", "MM", "MB", "RT", "RM", "RB"};
+    int found = -1;
+    for (int i = 0; i < 9; ++i)
+      if (v == names[i]) found = i;
+    if (found < 0) return "--position must be one of LT LM LB MT MM MB RT RM RB";
+    w.Position = static_cast<veltrane::watermark::TwmPosition>(found);
+  } else if (option == "--margins") {
+    const auto parts = Split(v);
+    double m[4];
+    if (parts.size() != 4) return "--margins wants four numbers: top,left,right,bottom";
+    for (size_t i = 0; i < 4; ++i)
+      if (!ParseNumber(parts[i], m[i])) return "--margins: not a number: " + parts[i];
+    w.marTop = m[0], w.marLeft = m[1], w.marRight = m[2], w.marBottom = m[3];
+  } else if (option == "--layout") {
+    if (v == "fit") w.Layout = veltrane::watermark::wm_fit;
+    else if (v == "stretch") w.Layout = veltrane::watermark::wm_strech;
+    else if (v == "origin") w.Layout = veltrane::watermark::wm_origin;
+    else return "--layout must be fit, stretch or origin";
+  } else if (option == "--tile") {
+    const auto parts = Split(v);
+    int x = 0, y = 0;
+    if (parts.size() != 2 || !ParseInt(parts[0], x) || !ParseInt(parts[1], y) || std::abs(x) > 100000 ||
+        std::abs(y) > 100000)
+      return "--tile wants the spacing as two whole numbers: W,H";
+    w.IsTile = true, w.Tilew = x, w.Tileh = y;
+  } else if (option == "--link") {
+    w.LinkAdd = true, w.LinkIsWeb = true, w.LinkWeb = v;
+  } else {
+    return "unknown option " + option;
+  }
+  return "";
+}
+
+int RunWatermark(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::string list_file, only, name = "Watermark";
+  bool has_text_options = false;
+  auto mark = std::make_shared<TWaterMark>(name, veltrane::watermark::kTextKind);
+  TextWatermark& text = *mark->As<TextWatermark>();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--odd" || a == "--even" || a == "--background" || a == "--no-subset") {
+      if (a == "--odd") text.PageOnlyOdd = true;
+      if (a == "--even") text.PageOnlyEven = true;
+      if (a == "--background") text.IsBackground = true;
+      if (a == "--no-subset") text.Embed = false;
+      has_text_options = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return Usage("option " + a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--list") list_file = v;
+    else if (a == "--only") only = v;
+    else if (a == "--name") mark->Name = v;
+    else if (const std::string problem = TakeOption(text, a, v); !problem.empty()) return Usage(problem);
+    else has_text_options = true;
+  }
+  if (files.size() != 2) return Usage("needs IN and OUT");
+  const bool has_text = std::find(args.begin(), args.end(), "--text") != args.end();
+  if (list_file.empty() && !has_text) return Usage("needs --list FILE or --text TEXT");
+  if (!list_file.empty() && has_text_options) return Usage("--list and the options of one text watermark exclude each other");
+  if (!only.empty() && list_file.empty()) return Usage("--only goes with --list");
+
+  TWatermarkList list;
+  if (!list_file.empty()) {
+    TWatermarkList all;
+    if (!all.LoadFromFile(list_file)) {
+      for (const auto& error : all.LoadErrors()) std::cerr << "veltrane-pdf watermark: " << list_file << ": " << error << "\n";
+      return 1;
+    }
+    const auto names = Split(only);
+    std::set<std::string> wanted(names.begin(), names.end()), seen;
+    for (int i = 0; i < all.Count(); ++i) {
+      if (!wanted.empty() && !wanted.count(all[i].Name)) continue;
+      seen.insert(all[i].Name);
+      list.Add(all.Entry(i));
+    }
+    for (const auto& n : wanted)
+      if (!seen.count(n)) {
+        std::cerr << "veltrane-pdf watermark: " << list_file << ": no watermark named \"" << n << "\"\n";
+        return 1;
+      }
+  } else {
+    list.Add(mark);
+  }
+
+  veltrane::pdf::TPDFEngine engine;
+  if (engine.LoadFromFile(files[0]) != 1) {
+    std::cerr << "veltrane-pdf watermark: " << files[0] << ": cannot read this PDF\n";
+    return 1;
+  }
+  if (engine.Encrypted()) {
+    // Stamping would have to drop the protection; that is for decrypt to do, knowingly.
+    std::cerr << "veltrane-pdf watermark: " << files[0] << ": encrypted; decrypt it first\n";
+    return 1;
+  }
+  const veltrane::watermark::ApplyContext context{
+      files[1], {}, [](const std::string& line) { std::cerr << "veltrane-pdf watermark: " << line << "\n"; }};
+  std::vector<std::string> failed;
+  if (!list.ApplyTo(engine, context, &failed)) {
+    for (const auto& n : failed) std::cerr << "veltrane-pdf watermark: watermark \"" << n << "\" failed; nothing written\n";
+    return 1;
+  }
+  if (engine.SaveToFile(files[1]) != 1) {
+    std::cerr << "veltrane-pdf watermark: " << files[1] << ": cannot write the PDF\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+VELTRANE_PDF_COMMAND(watermark, "watermark IN OUT (--list FILE [--only NAMES] | --text TEXT [options])",
+                     "stamp watermarks from a list file, or one text watermark, on the pages asked", RunWatermark);
