@@ -6,6 +6,7 @@
 
 #include "app/batch_command_line.h"
 #include "app/command_line_services.h"
+#include "app/hotdir_command_line.h"
 #include "app/startup.h"
 
 #ifdef VELTRANE_WITH_UI
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   veltrane::app::StartupHooks hooks;
   hooks.convert_command_line = veltrane::app::RunCommandLineConversion;
   hooks.run_batch = veltrane::app::RunBatchCommandLine;
+  hooks.run_hotdir = veltrane::app::RunHotDirCommandLine;
 #ifdef VELTRANE_WITH_UI
   if (CanShowWindows()) {
     hooks.show_message = [&argc, argv](const std::string& text, const std::string& caption) {

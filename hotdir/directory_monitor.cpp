@@ -1,0 +1,116 @@
+#include "hotdir/directory_monitor.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+
+namespace veltrane::hotdir {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint32_t kFileEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE_SELF;
+}
+
+void DirectoryMonitor::Start(const fs::path& folder, bool subtree) {
+  Stop();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw std::runtime_error("The folder \"" + folder.string() + "\" does not exist");
+  inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (inotify_ < 0 || wake_ < 0) {
+    const std::string why = std::strerror(errno);
+    Stop();
+    throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + why);
+  }
+  subtree_ = subtree;
+  const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents);
+  if (wd < 0) {
+    const std::string why = std::strerror(errno);
+    Stop();
+    throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + why);
+  }
+  folders_.clear();
+  folders_[wd] = folder;
+  if (subtree_) {
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::error_code sec;
+      if (it->is_directory(sec) && !it->is_symlink(sec)) Watch(it->path(), false);
+    }
+  }
+  thread_ = std::thread([this] { Loop(); });
+}
+
+void DirectoryMonitor::Stop() {
+  if (thread_.joinable()) {
+    const uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    thread_.join();
+  }
+  if (inotify_ >= 0) ::close(inotify_);
+  if (wake_ >= 0) ::close(wake_);
+  inotify_ = wake_ = -1;
+  folders_.clear();
+}
+
+// Adds a watch for a subfolder and its own subfolders; with `report_files`, files already there
+// are reported (they may have been written before the watch existed).
+void DirectoryMonitor::Watch(const fs::path& folder, bool report_files) {
+  const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents);
+  if (wd < 0) {
+    std::cerr << "veltrane: cannot watch " << folder << ": " << std::strerror(errno) << "\n";
+    return;
+  }
+  folders_[wd] = folder;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code sec;
+    if (it->is_directory(sec) && !it->is_symlink(sec)) Watch(it->path(), report_files);
+    else if (report_files && it->is_regular_file(sec)) arrival_(it->path().string());
+  }
+}
+
+void DirectoryMonitor::Loop() {
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+    if (n <= 0) continue;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        std::cerr << "veltrane: the hot folder had more changes than the system could report; some may be missed\n";
+        continue;
+      }
+      const auto folder = folders_.find(event->wd);
+      if (folder == folders_.end()) continue;
+      if (event->mask & (IN_DELETE_SELF | IN_IGNORED)) {
+        folders_.erase(folder);
+        continue;
+      }
+      if (event->len == 0) continue;
+      const fs::path path = folder->second / event->name;
+      if (event->mask & IN_ISDIR) {
+        if (subtree_ && (event->mask & (IN_CREATE | IN_MOVED_TO))) Watch(path, true);
+      } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+        arrival_(path.string());
+      }
+    }
+  }
+}
+
+}  // namespace veltrane::hotdir

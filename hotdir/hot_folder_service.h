@@ -1,0 +1,96 @@
+#pragma once
+// The hot folder without a window: documents that arrive in the input folder (and, when asked,
+// its subfolders) are converted one at a time into the output folder, recorded in the daily
+// hot-folder log and, when asked, deleted once their PDF is good.
+//
+//   HotFolderService service(converter);
+//   service.Start({.input = "/srv/in", .output = "/srv/out", .log = "/srv/log"});   // throws
+//   ...
+//   service.Stop();   // the file in progress is finished (or cancelled), the stop record written
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "hotdir/directory_monitor.h"
+#include "hotdir/pending_files.h"
+
+namespace veltrane::hotdir {
+
+// One document into a finished PDF (printed and post-processed); the same conversion as a batch
+// run's. Tests substitute it.
+class HotFileConverter {
+ public:
+  virtual ~HotFileConverter() = default;
+  // True when the finished PDF is at `output`; otherwise `reason` says why.
+  virtual bool ConvertFile(const std::filesystem::path& document, const std::filesystem::path& output,
+                           const std::atomic<bool>& cancel, std::string* reason) = 0;
+  // Ends the word processor (the service stopped).
+  virtual void Finish() = 0;
+};
+
+struct HotFolderOptions {
+  std::filesystem::path input, output, log;
+  bool subfolders = false;
+  bool delete_source = false;
+  std::chrono::milliseconds quiet{2000};  // a file is taken once unchanged this long
+};
+
+// The file names the service takes: the six document extensions (any case), at least two
+// characters, not the word processor's "~$" owner files.
+bool IsHotDocumentName(const std::string& file_name);
+// The name as the log shows it: control characters (line breaks) become '?', so a file name
+// cannot add records of its own.
+std::string LoggedName(const std::string& file_name);
+
+class HotFolderService {
+ public:
+  // `report` gets one line per handled file and per problem (the command line prints them).
+  explicit HotFolderService(HotFileConverter& converter, std::function<void(const std::string&)> report = {});
+  ~HotFolderService();
+  HotFolderService(const HotFolderService&) = delete;
+  HotFolderService& operator=(const HotFolderService&) = delete;
+
+  // Checks the folders (language strings 36, 37, 83 and 38 as the messages), writes the start
+  // record and starts watching. A conversion still running from an earlier start is waited for
+  // first. Throws std::runtime_error with the message.
+  void Start(const HotFolderOptions& options);
+  // Stops watching; with `cancel_current` the file in progress stops at its next look at the
+  // printer, otherwise it runs to its end. Then the stop record is written and the word
+  // processor ended. Files still waiting stay queued for the next start.
+  void Stop(bool cancel_current = false);
+  bool Running() const { return running_; }
+
+  std::size_t Converted() const { return converted_; }
+  std::size_t Failed() const { return failed_; }
+
+ private:
+  void Work();
+  void Handle(const ReadyFile& file);
+  std::filesystem::path OutputFor(const std::string& source);
+  void Report(const std::string& line);
+
+  HotFileConverter& converter_;
+  std::function<void(const std::string&)> report_;
+  HotFolderOptions options_;
+  std::unique_ptr<PendingFiles> pending_;
+  DirectoryMonitor monitor_;
+  std::thread worker_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::size_t> converted_{0}, failed_{0};
+  // Output names for the life of the service: one source keeps its PDF name, a second source
+  // with the same name gets "name (2).pdf".
+  std::unordered_map<std::string, std::filesystem::path> outputs_;
+  std::unordered_set<std::string> used_outputs_;
+};
+
+}  // namespace veltrane::hotdir

@@ -1,0 +1,78 @@
+#include "hotdir/pending_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace veltrane::hotdir {
+
+namespace {
+// How often waiting files are looked at again without an event (a 0-byte file filled later
+// through a descriptor that was already open reports nothing).
+constexpr std::chrono::milliseconds kRecheck{500};
+}  // namespace
+
+std::optional<FileState> RegularFileState(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileState{st.st_size, st.st_mtim, st.st_dev, st.st_ino};
+}
+
+void PendingFiles::Offer(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (waiting_.count(path)) return;
+  waiting_.emplace(path, Entry{FileState{}, std::chrono::steady_clock::now()});
+  order_.push_back(path);
+  changed_.notify_all();
+}
+
+void PendingFiles::Wake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changed_.notify_all();
+}
+
+std::size_t PendingFiles::size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_.size();
+}
+
+void PendingFiles::Done(const ReadyFile& file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handled_[file.path] = file.state;
+}
+
+std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& stop) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stop) {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = now + kRecheck;
+    for (auto it = order_.begin(); it != order_.end();) {
+      const std::string& path = *it;
+      Entry& entry = waiting_.at(path);
+      const auto state = RegularFileState(path);
+      const auto handled = handled_.find(path);
+      // Gone, not a regular file, or the very state already handled: nothing to do.
+      if (!state || (handled != handled_.end() && handled->second == *state)) {
+        waiting_.erase(path);
+        it = order_.erase(it);
+        continue;
+      }
+      if (!(entry.state == *state)) {
+        entry.state = *state;
+        entry.since = now;
+      }
+      if (state->size > 0 && now - entry.since >= quiet_) {
+        ReadyFile ready{path, *state};
+        waiting_.erase(path);
+        order_.erase(it);
+        return ready;
+      }
+      if (state->size > 0) next = std::min(next, entry.since + quiet_);
+      ++it;
+    }
+    changed_.wait_until(lock, next);
+  }
+  return std::nullopt;
+}
+
+}  // namespace veltrane::hotdir

@@ -1,0 +1,72 @@
+#pragma once
+// The hot folder's queue: files reported by the monitor wait here until they are complete.
+// A file is handed out once it is a regular file of more than 0 bytes whose size and
+// modification time have not changed for the quiet period (a copy still being written is
+// reported at once and grows). A path is queued once while it waits, and again only when it
+// changed after it was handed out.
+//
+//   PendingFiles queue(std::chrono::seconds(2));
+//   queue.Offer("/srv/in/a.docx");                       // any thread
+//   while (auto file = queue.WaitForReady(stop)) { ...; queue.Done(*file); }
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace veltrane::hotdir {
+
+// What the file looked like: the source is deleted only when it still looks the same.
+struct FileState {
+  off_t size = -1;
+  timespec mtime{};
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileState& o) const {
+    return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+           device == o.device && inode == o.inode;
+  }
+};
+// Nothing when the path is not a regular file (missing, a folder, a FIFO, a device).
+std::optional<FileState> RegularFileState(const std::string& path);
+
+struct ReadyFile {
+  std::string path;
+  FileState state;
+};
+
+class PendingFiles {
+ public:
+  explicit PendingFiles(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+
+  void Offer(const std::string& path);
+  // The next complete file in arrival order; nothing once `stop` is set (call Wake after setting it).
+  std::optional<ReadyFile> WaitForReady(const std::atomic<bool>& stop);
+  // The file was handled in this state; an event for it in that state queues nothing.
+  void Done(const ReadyFile& file);
+  void Wake();
+  std::size_t size() const;
+
+ private:
+  struct Entry {
+    FileState state;
+    std::chrono::steady_clock::time_point since;  // when `state` was first seen
+  };
+
+  const std::chrono::milliseconds quiet_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> order_;
+  std::unordered_map<std::string, Entry> waiting_;
+  std::unordered_map<std::string, FileState> handled_;
+};
+
+}  // namespace veltrane::hotdir

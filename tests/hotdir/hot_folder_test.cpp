@@ -1,0 +1,243 @@
+// The hot folder with the word processor substituted: what is taken, when, how often, and what
+// the log and the source deletion make of it.
+#include "hotdir/hot_folder_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "hotdir/file_logs.h"
+#include "settings/language.h"
+
+namespace fs = std::filesystem;
+using namespace veltrane::hotdir;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A one-page PDF with a correct cross-reference table.
+std::string OnePagePdf() {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> at;
+  const char* objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+  for (int i = 0; i < 3; ++i) {
+    at.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 4\n0000000000 65535 f \n";
+  for (size_t a : at) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", a);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+class FakeHotConverter : public HotFileConverter {
+ public:
+  bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>&,
+                   std::string* reason) override {
+    std::ifstream in(document);
+    std::stringstream text;
+    text << in.rdbuf();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      converted.push_back(document.filename().string() + "=" + text.str());
+    }
+    if (text.str().rfind("corrupt", 0) == 0) {
+      *reason = "Failed: the document could not be opened";
+      return false;
+    }
+    std::ofstream(output, std::ios::binary) << OnePagePdf();
+    return true;
+  }
+  void Finish() override { ++finished; }
+  std::vector<std::string> Converted() {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto c = converted;
+    std::sort(c.begin(), c.end());
+    return c;
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> converted;
+  std::atomic<int> finished{0};
+};
+
+class HotFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vel_hot_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    for (const char* f : {"in", "in2", "out", "log", "tmp"}) fs::create_directories(dir_ / f);
+    setenv("VELTRANE_HOME", (dir_ / "home").c_str(), 1);
+    veltrane::settings::LoadLanguage();
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    unsetenv("VELTRANE_HOME");
+  }
+  HotFolderOptions Options() {
+    HotFolderOptions o;
+    o.input = dir_ / "in";
+    o.output = dir_ / "out";
+    o.log = dir_ / "log";
+    o.quiet = 300ms;
+    return o;
+  }
+  std::string LogText() {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(dir_ / "log")) {
+      std::ifstream in(e.path());
+      std::stringstream s;
+      s << in.rdbuf();
+      all += s.str();
+    }
+    return all;
+  }
+  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+  fs::path dir_;
+};
+
+TEST(HotFolderNames, TakenNamesAndLoggedNames) {
+  for (const char* ok : {"a.docx", "B.DOC", "x.Rtf", "n.txt", "w.wri", "t.dot"}) EXPECT_TRUE(IsHotDocumentName(ok)) << ok;
+  for (const char* no : {"~$a.docx", "x.pdf", "docx", "a.docx.tmp", ""}) EXPECT_FALSE(IsHotDocumentName(no)) << no;
+  EXPECT_EQ(LoggedName("a\r\n[forged]  Converted: b.docx\t.doc"), "a??[forged]  Converted: b.docx?.doc");
+}
+
+TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
+  PendingFiles queue(200ms);
+  std::atomic<bool> stop{false};
+  const std::string empty = (dir_ / "tmp" / "empty.docx").string();
+  const std::string fifo = (dir_ / "tmp" / "pipe.docx").string();
+  const std::string doc = (dir_ / "tmp" / "a.docx").string();
+  Write(empty, "");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Write(doc, "first");
+  for (const auto& p : {empty, fifo, doc, doc}) queue.Offer(p);
+  EXPECT_EQ(queue.size(), 2u + 1);
+
+  const auto started = std::chrono::steady_clock::now();
+  auto ready = queue.WaitForReady(stop);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->path, doc);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+  queue.Done(*ready);
+  queue.Offer(doc);  // a late event for the same content: nothing new
+  EXPECT_EQ(queue.size(), 2u);
+
+  std::thread filler([&] {
+    std::this_thread::sleep_for(300ms);
+    Write(empty, "filled later");
+  });
+  ready = queue.WaitForReady(stop);  // the FIFO is dropped, the 0-byte file waits until it fills
+  filler.join();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->path, empty);
+  queue.Done(*ready);
+  EXPECT_EQ(queue.size(), 0u);  // the late event for doc was dropped while waiting
+
+  Write(doc, "changed after it was taken");
+  queue.Offer(doc);
+  ready = queue.WaitForReady(stop);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->path, doc);
+
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(50ms);
+    stop = true;
+    queue.Wake();
+  });
+  EXPECT_FALSE(queue.WaitForReady(stop));
+  stopper.join();
+}
+
+TEST_F(HotFolderTest, StartChecksFoldersByWhatTheyAre) {
+  FakeHotConverter converter;
+  HotFolderService service(converter);
+  auto o = Options();
+  o.output = dir_ / "in" / "sub";
+  fs::create_directories(o.output);
+  EXPECT_THROW(service.Start(o), std::runtime_error);
+  o.output = dir_ / "in" / ".." / "in";
+  EXPECT_THROW(service.Start(o), std::runtime_error);
+  o.output = dir_ / "missing";
+  EXPECT_THROW(service.Start(o), std::runtime_error);
+  o.output = dir_ / "in2";  // beside "in", not inside it
+  service.Start(o);
+  EXPECT_TRUE(service.Running());
+  service.Stop();
+  EXPECT_EQ(converter.finished, 1);
+}
+
+TEST_F(HotFolderTest, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
+  FakeHotConverter converter;
+  std::vector<std::string> lines;
+  std::mutex lines_mutex;
+  HotFolderService service(converter, [&](const std::string& l) {
+    std::lock_guard<std::mutex> lock(lines_mutex);
+    lines.push_back(l);
+  });
+  auto o = Options();
+  o.subfolders = true;
+  o.delete_source = true;
+  service.Start(o);
+
+  const fs::path in = dir_ / "in";
+  Write(in / "copied.docx", "copied");
+  Write(dir_ / "tmp" / "moved.tmp", "moved");
+  fs::rename(dir_ / "tmp" / "moved.tmp", in / "moved.doc");
+  {
+    std::ofstream slow(in / "slow.rtf", std::ios::binary);
+    for (int i = 0; i < 4; ++i) {
+      slow << "chunk" << i << std::flush;
+      std::this_thread::sleep_for(150ms);
+    }
+  }
+  fs::create_directories(in / "new" / "deeper");
+  Write(in / "new" / "deeper" / "copied.docx", "from a new subfolder");
+  Write(in / "~$owner.docx", "owner");
+  Write(in / "x.pdf", "pdf");
+  ASSERT_EQ(::mkfifo((in / "y.docx").c_str(), 0600), 0);
+  Write(in / "bad.docx", "corrupt");
+  Write(in / "late.txt", "");
+  std::this_thread::sleep_for(500ms);
+  Write(in / "late.txt", "filled");
+
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (converter.Converted().size() < 6 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(800ms);  // late duplicates would show up now
+  service.Stop();
+
+  EXPECT_EQ(converter.Converted(),
+            (std::vector<std::string>{"bad.docx=corrupt", "copied.docx=copied", "copied.docx=from a new subfolder",
+                                      "late.txt=filled", "moved.doc=moved", "slow.rtf=chunk0chunk1chunk2chunk3"}));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "copied.pdf"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "copied (2).pdf"));  // equal names from a subfolder
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "bad.pdf"));
+  EXPECT_EQ(service.Converted(), 5u);
+  EXPECT_EQ(service.Failed(), 1u);
+  // Deleted: the good sources; kept: the failed one and everything never taken.
+  EXPECT_FALSE(fs::exists(in / "copied.docx"));
+  EXPECT_FALSE(fs::exists(in / "new" / "deeper" / "copied.docx"));
+  EXPECT_TRUE(fs::exists(in / "bad.docx"));
+  EXPECT_TRUE(fs::exists(in / "~$owner.docx"));
+  EXPECT_TRUE(fs::exists(in / "y.docx"));
+
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Failed: bad.docx"), std::string::npos) << log;
+  std::size_t records = 0;
+  for (std::size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++records;
+  EXPECT_EQ(records, 2u + 6);  // started, six files, stopped
+}
+
+}  // namespace
