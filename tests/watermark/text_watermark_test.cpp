@@ -169,7 +169,7 @@ TEST_F(TextWatermarkTest, TilesStretchSubsetFontAndTextList) {
   w->StandardFont = 0;
   list.Add(Mark("Lines", &w));
   w->TextList = true;
-  w->Text = "Alpha\nBeta";
+  w->Text = "Alpha %PageNumber:10%\nBeta";  // digits only the drawn text has
   w->StandardFont = -1;
   w->fontname = "DejaVu Sans";
   w->Layout = wm_strech;
@@ -182,7 +182,7 @@ TEST_F(TextWatermarkTest, TilesStretchSubsetFontAndTextList) {
   size_t tiles = 0;
   for (size_t at = p3.find("tile"); at != std::string::npos; at = p3.find("tile", at + 1)) ++tiles;
   EXPECT_GT(tiles, 200u);
-  EXPECT_NE(p1.find("Alpha"), std::string::npos);
+  EXPECT_NE(p1.find("Alpha 10"), std::string::npos) << p1;
   EXPECT_NE(p2.find("Beta"), std::string::npos);
   EXPECT_EQ(p3.find("Alpha"), std::string::npos);
   EXPECT_EQ(p3.find("Beta"), std::string::npos);
@@ -192,6 +192,26 @@ TEST_F(TextWatermarkTest, TilesStretchSubsetFontAndTextList) {
   size_t subsets = 0;
   for (size_t at = fonts.find("Type 3"); at != std::string::npos; at = fonts.find("Type 3", at + 1)) ++subsets;
   EXPECT_EQ(subsets, 1u) << fonts;
+}
+
+TEST_F(TextWatermarkTest, APageBoxWithoutAreaIsLoggedAndThePageSizeUsed) {
+  const std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /CropBox [100 100 100 100] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0 0] >>"};
+  const std::string in = folder.File("boxes.pdf"), out = folder.File("boxes_out.pdf");
+  std::ofstream(in, std::ios::binary) << testing::MakePDF(bodies);
+  TWatermarkList list;
+  TextWatermark* w;
+  list.Add(Mark("Boxed", &w));
+  w->Text = "BOXED";
+  pdf::TPDFEngine engine;
+  ASSERT_EQ(engine.LoadFromFile(in), 1);
+  EXPECT_TRUE(list.ApplyTo(engine, {out, {}, [this](const std::string& l) { log.push_back(l); }}));
+  ASSERT_EQ(engine.SaveToFile(out), 1);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("Veltrane:-PageBox error: page 1", 0), 0u) << log[0];
+  EXPECT_NE(PageText(out, 1).find("BOXED"), std::string::npos);
 }
 
 }  // namespace
