@@ -8,6 +8,7 @@
 #include "app/command_line_services.h"
 #include "app/hotdir_command_line.h"
 #include "app/startup.h"
+#include "platform/termination.h"
 
 #ifdef VELTRANE_WITH_UI
 #include <QApplication>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   // The user's dates and texts, but numbers written to files always with a point.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+
+  // Stopped by SIGINT or SIGTERM (Ctrl+C, `timeout`, a service manager): the word processor and
+  // the converters it started end with it, and its temporary files go.
+  veltrane::platform::InstallTerminationHandler();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   veltrane::app::StartupHooks hooks;

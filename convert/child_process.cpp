@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "convert/conversion_error.h"
+#include "platform/termination.h"
 
 extern char** environ;
 
@@ -24,34 +26,151 @@ namespace {
 std::mutex tracked_mutex;
 std::vector<pid_t> tracked;
 
-}  // namespace
+// What the child needs between fork and exec, prepared before the fork: the child may only make
+// async-signal-safe calls (no allocation), as other threads of ours may hold locks.
+struct Launch {
+  std::vector<std::string> argv;
+  std::vector<std::string> environment;
+  bool own_group = true;
+};
 
-pid_t StartProcess(const std::vector<std::string>& argv, bool own_group) {
-  if (argv.empty()) throw ConversionError("No program to start");
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setpgroup(&attr, 0);
+[[noreturn]] void RunChild(char* const* args, char* const* env, bool search, bool own_group,
+                           pid_t parent, int report) {
+  if (own_group) setpgid(0, 0);
+  // Killed when the thread that started it ends: that thread lives as long as this process.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // the parent died before the line above
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, (own_group ? POSIX_SPAWN_SETPGROUP : 0) | POSIX_SPAWN_SETSIGMASK);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int null_in = open("/dev/null", O_RDONLY);
+  const int null_out = open("/dev/null", O_WRONLY);
+  dup2(null_in, STDIN_FILENO);
+  dup2(null_out, STDOUT_FILENO);
+  dup2(null_out, STDERR_FILENO);
+  if (search) execvpe(args[0], args, env);
+  else execve(args[0], args, env);
+  const int error = errno;
+  [[maybe_unused]] const ssize_t n = write(report, &error, sizeof error);
+  _exit(127);
+}
 
-  pid_t pid = 0;
-  const bool search = argv[0].find('/') == std::string::npos;
-  const int rc = search ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
-                        : posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) throw ConversionError("Cannot start " + argv[0] + ": " + std::strerror(rc));
+pid_t Fork(const Launch& launch, int* error) {
+  std::vector<char*> args;
+  for (const auto& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const auto name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const auto& extra : launch.environment) replaced = replaced || extra.rfind(name, 0) == 0;
+    if (!replaced) env_text.push_back(entry);
+  }
+  env_text.insert(env_text.end(), launch.environment.begin(), launch.environment.end());
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  const bool search = launch.argv[0].find('/') == std::string::npos;
+
+  // The child tells why exec failed through this pipe; a successful exec closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    *error = errno;
+    return -1;
+  }
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);  // no handler of ours runs in the child
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    RunChild(args.data(), env.data(), search, launch.own_group, parent, report[1]);
+  }
+  *error = pid < 0 ? errno : 0;
+  if (pid > 0 && launch.own_group) platform::RegisterChildGroup(pid);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  close(report[1]);
+  if (pid > 0) {
+    int child_error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+    }
+    if (n == sizeof child_error) {
+      waitpid(pid, nullptr, 0);
+      if (launch.own_group) platform::ForgetChildGroup(pid);
+      *error = child_error;
+    }
+  }
+  close(report[0]);
+  return *error ? -1 : pid;
+}
+
+// Children are forked by one thread that lives as long as the process: the parent-death signal
+// follows the thread that forked, and the threads of a conversion come and go.
+class Spawner {
+ public:
+  pid_t Start(const Launch& launch, int* error) {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    wake_.wait(lock, [this] { return !busy_; });
+    busy_ = true;
+    request_ = &launch;
+    done_ = false;
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return done_; });
+    const pid_t pid = pid_;
+    *error = error_;
+    busy_ = false;
+    wake_.notify_all();
+    return pid;
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return request_ != nullptr; });
+      pid_ = Fork(*request_, &error_);
+      request_ = nullptr;
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  const Launch* request_ = nullptr;
+  bool busy_ = false, done_ = false;
+  pid_t pid_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace
+
+pid_t StartProcess(const std::vector<std::string>& argv, bool own_group,
+                   const std::vector<std::string>& environment) {
+  if (argv.empty()) throw ConversionError("No program to start");
+  // Never destroyed: its thread runs until the process ends. A forked copy of this process has
+  // no such thread and makes its own spawner.
+  static std::mutex guard;
+  static Spawner* spawner = nullptr;
+  static pid_t owner = 0;
+  Spawner* current;
+  {
+    std::lock_guard lock(guard);
+    if (!spawner || owner != getpid()) {
+      spawner = new Spawner;
+      owner = getpid();
+    }
+    current = spawner;
+  }
+  int error = 0;
+  const pid_t pid = current->Start(Launch{argv, environment, own_group}, &error);
+  if (pid < 0) throw ConversionError("Cannot start " + argv[0] + ": " + std::strerror(error));
   return pid;
 }
 
@@ -66,6 +185,7 @@ bool WaitForProcess(pid_t pid, std::chrono::milliseconds timeout, int* exit_code
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid || (r < 0 && errno == ECHILD)) {
+      platform::ForgetChildGroup(pid);
       if (exit_code) *exit_code = (r == pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
       if (ended >= 0) close(ended);
       return true;
@@ -104,7 +224,9 @@ size_t ReapConverterProcesses() {
   std::lock_guard lock(tracked_mutex);
   std::erase_if(tracked, [](pid_t pid) {
     const pid_t r = waitpid(pid, nullptr, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
+    const bool ended = r == pid || (r < 0 && errno == ECHILD);
+    if (ended) platform::ForgetChildGroup(pid);
+    return ended;
   });
   return tracked.size();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Programs this process starts: always from an argument vector (never through a shell), each in
-// a process group of its own so that it can be ended together with everything it started.
+// a process group of its own so that it can be ended together with everything it started. A
+// child dies with this process, also when this process is killed outright (parent-death signal),
+// and is ended on SIGINT/SIGTERM (platform/termination.h).
 
 #include <sys/types.h>
 
@@ -11,9 +13,11 @@
 namespace veltrane::convert {
 
 // Starts argv[0] (looked up on PATH when it holds no '/') with standard input and output on
-// /dev/null. The child leads its own process group unless `own_group` is false (then it stays in
-// ours, and ends when our group is ended). Throws ConversionError when it cannot start.
-pid_t StartProcess(const std::vector<std::string>& argv, bool own_group = true);
+// /dev/null and `environment` ("NAME=value") added to ours. The child leads its own process group
+// unless `own_group` is false (then it stays in ours, and ends when our group is ended). Throws
+// ConversionError when it cannot start.
+pid_t StartProcess(const std::vector<std::string>& argv, bool own_group = true,
+                   const std::vector<std::string>& environment = {});
 
 // Waits until the child ends or the time is up; true when it ended (and was reaped).
 bool WaitForProcess(pid_t pid, std::chrono::milliseconds timeout, int* exit_code = nullptr);

@@ -16,10 +16,12 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
+#include <rtl/digest.h>
 
 #include "convert/child_process.h"
 #include "convert/conversion_error.h"
 #include "platform/atomic_file.h"
+#include "platform/termination.h"
 
 namespace veltrane::convert {
 
@@ -48,6 +50,34 @@ std::string UniquePipeName() {
   std::ostringstream name;
   name << "veltrane_" << getpid() << '_' << counter++ << '_' << std::hex << random();
   return name.str();
+}
+
+// Where the word processor puts its named pipes: a fixed system folder, whatever TMPDIR says.
+std::string PipeFolder() { return access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp"; }
+
+// The socket of a named pipe of the word processor.
+fs::path PipeSocket(const std::string& name) {
+  return fs::path(PipeFolder()) / ("OSL_PIPE_" + std::to_string(getuid()) + "_" + name);
+}
+
+// The pipe through which a second start with the same profile would hand over its work, named
+// after the MD5 of the profile's URL (UTF-16 code units, hexadecimal digits without padding).
+std::string SingleInstancePipeName(const rtl::OUString& profile_url) {
+  sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+  rtl_digest_MD5(profile_url.getStr(), static_cast<sal_uInt32>(profile_url.getLength() * sizeof(sal_Unicode)),
+                 digest, sizeof digest);
+  std::ostringstream name;
+  name << "SingleOfficeIPC_" << std::hex;
+  for (sal_uInt8 byte : digest) name << static_cast<unsigned>(byte);
+  return name.str();
+}
+
+// A folder emptied (or made, private) for the word processor's temporary files.
+void MakeEmptyFolder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all, ignored);
 }
 
 // "7.4" from the installation's ProductKey ("LibreOffice 7.4").
@@ -119,24 +149,44 @@ void SeedOfficeProfile(const fs::path& profile) {
   if (!platform::WriteFileAtomically(settings, xml)) throw ConversionError("Cannot write " + settings.string());
 }
 
-OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds timeout) {
+OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds timeout)
+    : temp_folder_(profile / "tmp") {
   SeedOfficeProfile(profile);
   const std::string pipe = UniquePipeName();
-  pid_ = StartProcess({std::string(kOfficeProgram) + "/soffice",
-                       "-env:UserInstallation=" + ToUtf8(FileUrl(profile)), "--headless",
-                       "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                       "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"});
+  const rtl::OUString profile_url = FileUrl(profile);
+  sockets_ = {PipeSocket(pipe), PipeSocket(SingleInstancePipeName(profile_url))};
+  // Its temporary files go beside its profile, out of the shared temporary folder; what a killed
+  // instance left there is removed by the next one on this profile.
+  MakeEmptyFolder(temp_folder_);
+  platform::RegisterTemporaryPath(temp_folder_);
+  for (const auto& socket : sockets_) platform::RegisterTemporaryPath(socket);
+  const std::vector<std::string> command = {
+      std::string(kOfficeProgram) + "/soffice.bin", "-env:UserInstallation=" + ToUtf8(profile_url),
+      "--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+      "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
+  const std::vector<std::string> environment = {"TMPDIR=" + temp_folder_.string(),
+                                                "SAL_ENABLE_FILE_LOCKING=1"};
+  // The office program itself, without its launcher: then it is our child and dies with us. The
+  // launcher adds only a splash screen and the restart that a new profile asks for once.
+  pid_ = StartProcess(command, true, environment);
   watchdog_ = std::thread([this] { WatchdogLoop(); });
   try {
     auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
     const auto url = FromUtf8("uno:pipe,name=" + pipe + ";urp;StarOffice.ComponentContext");
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     Reference<css::uno::XComponentContext> remote;
+    int restarts = 0;
     while (!remote.is()) {
       try {
         remote.set(resolver->resolve(url), UNO_QUERY_THROW);
       } catch (const css::connection::NoConnectException&) {
-        if (!Running()) throw ConversionError("The word processor ended while starting", kWordProcessorFailedString);
+        if (!Running()) {
+          if (!RestartRequested() || ++restarts > 2) {
+            throw ConversionError("The word processor ended while starting", kWordProcessorFailedString);
+          }
+          pid_ = StartProcess(command, true, environment);
+          continue;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
           throw ConversionError("The word processor did not start in time", kWordProcessorFailedString);
         }
@@ -147,6 +197,9 @@ OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds tim
     }
     desktop_ = css::frame::Desktop::create(remote);
     context_ = remote;
+    // The bridge is connected and nobody else may connect: the pipes' names are not needed any
+    // more, and a killed office cannot leave them behind.
+    RemovePipeSockets();
   } catch (...) {
     failed_ = true;
     std::exception_ptr error = std::current_exception();
@@ -173,6 +226,10 @@ void OfficeInstance::Quit() {
   desktop_.clear();
   context_.clear();
   if (failed_ || !WaitForProcess(pid_, std::chrono::seconds(10))) KillProcessGroup(pid_);
+  RemovePipeSockets();
+  std::error_code ignored;
+  fs::remove_all(temp_folder_, ignored);
+  platform::ForgetTemporaryPath(temp_folder_);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -181,8 +238,21 @@ void OfficeInstance::Quit() {
   if (watchdog_.joinable()) watchdog_.join();
 }
 
+void OfficeInstance::RemovePipeSockets() {
+  for (const auto& socket : sockets_) {
+    std::error_code ignored;
+    if (fs::is_socket(fs::symlink_status(socket, ignored))) fs::remove(socket, ignored);
+    platform::ForgetTemporaryPath(socket);
+  }
+}
+
 bool OfficeInstance::Running() {
-  return pid_ > 1 && !WaitForProcess(pid_, std::chrono::milliseconds(0));
+  return pid_ > 1 && !WaitForProcess(pid_, std::chrono::milliseconds(0), &exit_code_);
+}
+
+bool OfficeInstance::RestartRequested() const {
+  // The office's exit codes for "start me again" (after a crash, and after setting up a profile).
+  return exit_code_ == 79 || exit_code_ == 81;
 }
 
 void OfficeInstance::WatchdogLoop() {

@@ -64,8 +64,13 @@ class OfficeInstance {
  private:
   void WatchdogLoop();
   void Quit();
+  void RemovePipeSockets();
+  bool RestartRequested() const;  // after the process ended
 
+  std::filesystem::path temp_folder_;     // its TMPDIR
+  std::vector<std::filesystem::path> sockets_;  // its named pipes
   pid_t pid_ = -1;
+  int exit_code_ = -1;
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::uno::Reference<css::frame::XDesktop2> desktop_;
   bool failed_ = false;

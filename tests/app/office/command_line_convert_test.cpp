@@ -1,7 +1,14 @@
 // `veltrane IN OUT` end to end: the real word processor, the real virtual printer and converter,
 // and the PDF judged by qpdf and poppler. Each test has its own VELTRANE_HOME.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
 
 #include <filesystem>
 #include <cstdlib>
@@ -187,6 +194,93 @@ TEST_F(CommandLineConvert, PrinterThatNeverAnswersOrFailsEndsWithoutOutput) {
   SetValues(kSetting, {{"hTimeout", 60}});
   EXPECT_EQ(Convert(kDemo / "memo.rtf", out), 9) << last_output_;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Processes whose command line names `text` (the test's home: the word processor's profile, the
+// converter's print job) that have not ended; a zombie has ended.
+std::vector<std::string> LiveProcessesNaming(const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid())) continue;
+    std::ifstream cmdline_file(entry.path() / "cmdline"), stat_file(entry.path() / "stat");
+    std::string cmdline((std::istreambuf_iterator<char>(cmdline_file)), std::istreambuf_iterator<char>());
+    std::string stat;
+    std::getline(stat_file, stat);
+    const auto state = stat.rfind(") ");
+    if (cmdline.find(text) == std::string::npos || (state != std::string::npos && stat[state + 2] == 'Z')) continue;
+    std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+    found.push_back(pid + " " + cmdline);
+  }
+  return found;
+}
+
+// The word processor's sockets and temporary folders that are in the system's temporary folder.
+std::set<std::string> OfficeLeftoversInTmp() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator("/tmp")) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("OSL_PIPE_", 0) == 0 || (name.rfind("lu", 0) == 0 && name.size() > 6 && name.substr(name.size() - 4) == ".tmp"))
+      names.insert(name);
+  }
+  return names;
+}
+
+TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehind) {
+  // Long enough to be stopped while the word processor lays it out.
+  {
+    std::ofstream text(home_ / "long.txt");
+    for (int i = 0; i < 40000; ++i) text << "Line " << i << " of a long plain text that keeps the word processor busy.\n";
+  }
+  const fs::path out = home_ / "out" / "long.pdf";
+  for (const int signal_number : {SIGTERM, SIGKILL}) {
+    const auto before = OfficeLeftoversInTmp();
+    const pid_t veltrane = fork();
+    ASSERT_GE(veltrane, 0);
+    if (veltrane == 0) {
+      const int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      execl((kBin / "veltrane").c_str(), "veltrane", (home_ / "long.txt").c_str(), out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Stopped once the word processor runs and has had a moment with the document.
+    bool office_seen = false;
+    for (int i = 0; i < 600 && !office_seen; ++i) {
+      for (const auto& p : LiveProcessesNaming(home_.string())) office_seen = office_seen || p.find("soffice") != std::string::npos;
+      if (!office_seen) usleep(50000);
+    }
+    ASSERT_TRUE(office_seen) << "the word processor did not start";
+    usleep(500000);
+    ASSERT_EQ(waitpid(veltrane, nullptr, WNOHANG), 0) << "the conversion ended before it could be stopped";
+    kill(veltrane, signal_number);
+    int status = 0;
+    ASSERT_EQ(waitpid(veltrane, &status, 0), veltrane);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
+
+    std::vector<std::string> left;
+    for (int i = 0; i < 100; ++i) {  // a killed parent's children get their signal at once
+      left = LiveProcessesNaming(home_.string());
+      if (left.empty()) break;
+      usleep(20000);
+    }
+    EXPECT_TRUE(left.empty()) << "signal " << signal_number << " left running: " << left.front();
+    std::vector<std::string> added;
+    for (const auto& name : OfficeLeftoversInTmp()) {
+      // Pipes of other programs' conversions running at the same time are not ours.
+      const bool other_program = name.find("_veltrane_") != std::string::npos &&
+                                 name.find("_veltrane_" + std::to_string(veltrane) + "_") == std::string::npos;
+      if (!before.count(name) && !other_program) added.push_back(name);
+    }
+    EXPECT_TRUE(added.empty()) << "signal " << signal_number << " left /tmp/" << added.front();
+    EXPECT_FALSE(fs::exists(out));
+    // Its temporary files are removed when it is stopped (after a kill, by the next start).
+    const fs::path office_temp = home_ / "state" / "office" / "profile-0" / "tmp";
+    if (signal_number == SIGTERM) {
+      EXPECT_FALSE(fs::exists(office_temp));
+    }
+  }
 }
 
 }  // namespace

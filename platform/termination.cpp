@@ -1,0 +1,122 @@
+#include "platform/termination.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace veltrane::platform {
+namespace {
+
+std::mutex registry_mutex;
+std::set<pid_t> groups;                      // guarded by registry_mutex
+std::set<std::filesystem::path> paths;       // guarded by registry_mutex
+std::atomic<bool> requested{false};
+int wake_pipe[2] = {-1, -1};
+
+// Held by the watcher from the signal to the end of the process: a thread that reaches exit()
+// meanwhile waits here instead of tearing down what the cleanup still uses.
+std::mutex cleanup_mutex;
+
+void OnSignal(int signal_number) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(signal_number);
+  [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+void CleanUpAndEnd(int signal_number) {
+  std::lock_guard cleanup(cleanup_mutex);
+  requested = true;
+  {
+    std::lock_guard lock(registry_mutex);
+    for (pid_t leader : groups) {
+      if (leader > 1) kill(-leader, SIGKILL);
+    }
+    // Reaped here unless the thread that waits for it got there first; either way it is gone
+    // before its files are removed.
+    for (pid_t leader : groups) {
+      if (leader > 1) waitpid(leader, nullptr, 0);
+    }
+    groups.clear();
+    for (const auto& path : paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    paths.clear();
+  }
+  signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached
+}
+
+void WaitForCleanupAtExit() {
+  if (requested) std::lock_guard cleanup(cleanup_mutex);
+}
+
+bool IgnoredAtStart(int signal_number) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void InstallTerminationHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (pipe2(wake_pipe, O_CLOEXEC) != 0) return;
+    std::atexit(WaitForCleanupAtExit);
+    std::thread([] {
+      unsigned char byte = 0;
+      for (;;) {
+        const ssize_t n = read(wake_pipe[0], &byte, 1);
+        if (n == 1) CleanUpAndEnd(byte);
+        if (n < 0 && errno != EINTR) return;
+      }
+    }).detach();
+    for (int signal_number : {SIGINT, SIGTERM}) {
+      if (IgnoredAtStart(signal_number)) continue;
+      struct sigaction action {};
+      action.sa_handler = OnSignal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      sigaction(signal_number, &action, nullptr);
+    }
+  });
+}
+
+bool TerminationRequested() { return requested; }
+
+void RegisterChildGroup(pid_t leader) {
+  std::lock_guard lock(registry_mutex);
+  groups.insert(leader);
+}
+
+void ForgetChildGroup(pid_t leader) {
+  std::lock_guard lock(registry_mutex);
+  groups.erase(leader);
+}
+
+void RegisterTemporaryPath(const std::filesystem::path& path) {
+  std::lock_guard lock(registry_mutex);
+  paths.insert(path);
+}
+
+void ForgetTemporaryPath(const std::filesystem::path& path) {
+  std::lock_guard lock(registry_mutex);
+  paths.erase(path);
+}
+
+}  // namespace veltrane::platform

@@ -1,0 +1,31 @@
+#pragma once
+// What this process must not leave behind when it is told to stop (SIGINT, SIGTERM): the process
+// groups it started and its temporary files and folders. Whoever starts a child or makes a
+// temporary path registers it here and forgets it once it has ended it or removed the path
+// itself. On the signal, a watcher thread (woken through a self-pipe, never inside the handler)
+// kills every registered group, removes every registered path, and ends the process by the same
+// signal, so a caller such as `timeout` sees why it stopped.
+//
+//   InstallTerminationHandler();            // once, at program start
+//   RegisterChildGroup(pid);  ...  ForgetChildGroup(pid);
+//   RegisterTemporaryPath(folder);  ...  ForgetTemporaryPath(folder);
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace veltrane::platform {
+
+// Handles SIGINT and SIGTERM as above (a signal ignored at start stays ignored). Idempotent.
+void InstallTerminationHandler();
+// True once a stop signal has been received: work in progress may fail quietly from then on.
+bool TerminationRequested();
+
+// The group led by `leader` (a child of this process) is killed on a stop signal.
+void RegisterChildGroup(pid_t leader);
+void ForgetChildGroup(pid_t leader);
+// The file or folder (with everything in it) is removed on a stop signal.
+void RegisterTemporaryPath(const std::filesystem::path& path);
+void ForgetTemporaryPath(const std::filesystem::path& path);
+
+}  // namespace veltrane::platform
