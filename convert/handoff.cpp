@@ -224,9 +224,16 @@ void CopyConvertedPdf(const fs::path& output) {
   const auto folder = LocateHandOffFolderForWriting();
   if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
   FromPrinterFolder = folder;
+  const fs::path source = fs::path(folder) / kPdf;
   const fs::path temp = output.string() + ".part";
+  // The printer's copy is taken, not left behind: moved when both lie on one file system.
   std::error_code error;
-  fs::copy_file(fs::path(folder) / kPdf, temp, fs::copy_options::overwrite_existing, error);
+  fs::rename(source, temp, error);
+  if (error) {
+    error.clear();
+    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::remove(source, error);
+  }
   if (!error) fs::rename(temp, output, error);
   if (error) {
     std::error_code ignored;

@@ -50,7 +50,8 @@ bool TakePrinterAnswer();
 // True when another product prepared the folder last (its name, line 2 of "config.dat", in
 // `client`).
 bool OtherClientHoldsFolder(std::string* client = nullptr);
-// Copies "tmp.pdf" of the folder found for writing to `output` (replacing it, never half-written).
+// Moves "tmp.pdf" of the folder found for writing to `output` (replacing it, never half-written);
+// no copy of the document stays in the hand-off folder.
 void CopyConvertedPdf(const std::filesystem::path& output);
 
 // Lines of a hand-off file (CR LF or LF ends); empty when it cannot be read.

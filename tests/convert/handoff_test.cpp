@@ -75,6 +75,21 @@ TEST_F(HandOffTest, PreparationWritesTheThreeFiles) {
   EXPECT_FALSE(OtherClientHoldsFolder());
 }
 
+TEST_F(HandOffTest, ThePrintersPdfMovesToTheOutputAndNoCopyStays) {
+  const auto folder = DriveWithFolder('C');
+  WriteHandOffFiles(folder);
+  const fs::path output = home_ / "report.pdf";
+  Put(output, "an older output");
+  Put(fs::path(folder) / "tmp.pdf", "%PDF-1.4 the new one");
+  CopyConvertedPdf(output);
+  EXPECT_EQ(Bytes(output), "%PDF-1.4 the new one");
+  EXPECT_FALSE(fs::exists(fs::path(folder) / "tmp.pdf"));
+  EXPECT_FALSE(fs::exists(output.string() + ".part"));
+  // Nothing to take: the existing output stays as it was.
+  EXPECT_THROW(CopyConvertedPdf(output), ConversionError);
+  EXPECT_EQ(Bytes(output), "%PDF-1.4 the new one");
+}
+
 TEST_F(HandOffTest, ReadsFromTheFirstDriveAndWritesToTheLast) {
   const auto on_c = DriveWithFolder('C');
   const auto on_d = DriveWithFolder('D');
