@@ -130,6 +130,9 @@ class Spawner {
 
  private:
   void Loop() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // signals are for the program's own threads
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return request_ != nullptr; });

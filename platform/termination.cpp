@@ -79,6 +79,11 @@ void InstallTerminationHandler() {
     if (pipe2(wake_pipe, O_CLOEXEC) != 0) return;
     std::atexit(WaitForCleanupAtExit);
     std::thread([] {
+      // Signals go to the program's own threads: a run that takes SIGINT/SIGTERM itself (by
+      // blocking them and waiting for them) keeps them.
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);
       unsigned char byte = 0;
       for (;;) {
         const ssize_t n = read(wake_pipe[0], &byte, 1);

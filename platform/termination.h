@@ -16,7 +16,9 @@
 
 namespace veltrane::platform {
 
-// Handles SIGINT and SIGTERM as above (a signal ignored at start stays ignored). Idempotent.
+// Handles SIGINT and SIGTERM as above (a signal ignored at start stays ignored). Idempotent. A run
+// that blocks the signals in its threads and waits for them itself (a batch run that cancels)
+// takes them instead; its children still die with the process.
 void InstallTerminationHandler();
 // True once a stop signal has been received: work in progress may fail quietly from then on.
 bool TerminationRequested();

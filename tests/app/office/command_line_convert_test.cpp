@@ -245,14 +245,22 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Stopped once the word processor runs and has had a moment with the document.
-    bool office_seen = false;
-    for (int i = 0; i < 600 && !office_seen; ++i) {
-      for (const auto& p : LiveProcessesNaming(home_.string())) office_seen = office_seen || p.find("soffice") != std::string::npos;
-      if (!office_seen) usleep(50000);
+    // Stopped once the word processor is connected (its pipe has come and gone again) and has
+    // had a moment with the document. Before that, a kill can leave the pipes in /tmp.
+    const std::string our_pipe = "_veltrane_" + std::to_string(veltrane) + "_";
+    bool office_seen = false, pipe_seen = false, connected = false;
+    for (int i = 0; i < 6000 && !connected; ++i) {
+      if (!office_seen) {
+        for (const auto& p : LiveProcessesNaming(home_.string())) office_seen = office_seen || p.find("soffice") != std::string::npos;
+      }
+      bool pipe_now = false;
+      for (const auto& name : OfficeLeftoversInTmp()) pipe_now = pipe_now || name.find(our_pipe) != std::string::npos;
+      connected = pipe_seen && !pipe_now;
+      pipe_seen = pipe_seen || pipe_now;
+      usleep(5000);
     }
-    ASSERT_TRUE(office_seen) << "the word processor did not start";
-    usleep(500000);
+    ASSERT_TRUE(office_seen && connected) << "the word processor did not start";
+    usleep(300000);
     ASSERT_EQ(waitpid(veltrane, nullptr, WNOHANG), 0) << "the conversion ended before it could be stopped";
     kill(veltrane, signal_number);
     int status = 0;
