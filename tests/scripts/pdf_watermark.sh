@@ -51,22 +51,20 @@ for p in $(seq 1 10); do
   *) [[ $text != *DRAFT* ]] || fail "page $p was stamped: $text" ;; esac
 done
 
-# Ghostscript's pages inherit their resources: each page's word count grows by the mark's only.
-cat >"$work/gs.ps" <<'PS'
-%!PS
-/Helvetica findfont 12 scalefont setfont
-1 1 40 { /n exch def 72 720 moveto (Page ) show n 10 string cvs show
-  72 690 moveto (The quick brown fox jumps over the lazy dog.) show showpage } for
-PS
-gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o "$work/gs.pdf" "$work/gs.ps"
-"$tool" watermark "$work/gs.pdf" "$work/gs_out.pdf" --text "TOP SECRET" --layout stretch --opacity 80 --background
+# The generated 2000-page file (Ghostscript's pages inherit their resources): the word count of
+# every page grows by the watermark's words only.
+source "$(dirname "$0")/../../bench/text_pages.sh"
+text_pages_pdf 2000
+"$tool" watermark "$work/p2000.pdf" "$work/gs_out.pdf" --text "TOP SECRET" --layout stretch --opacity 80 --background
 qpdf --check "$work/gs_out.pdf" >/dev/null || fail "qpdf rejects gs_out.pdf"
-for p in 1 17 40; do
-  before=$(pdftotext -f $p -l $p "$work/gs.pdf" - | wc -w)
-  after=$(pdftotext -f $p -l $p "$work/gs_out.pdf" - | wc -w)
-  [ "$after" -eq $((before + 2)) ] || fail "page $p: $before words before, $after after"
-  pdftotext -f $p -l $p "$work/gs_out.pdf" - | grep -q "lazy dog" || fail "page $p lost its sentence"
-done
+words_per_page() { pdftotext "$1" - | python3 -c 'import sys; print(*[len(p.split()) for p in sys.stdin.read().split("\f")[:-1]])'; }
+python3 - "$(words_per_page "$work/p2000.pdf")" "$(words_per_page "$work/gs_out.pdf")" <<'PY' || fail "word counts"
+import sys
+before, after = [list(map(int, a.split())) for a in sys.argv[1:3]]
+assert len(before) == len(after) == 2000, (len(before), len(after))
+bad = [i + 1 for i, (b, a) in enumerate(zip(before, after)) if a != b + 2]
+assert not bad, "pages %s: %s -> %s" % (bad[:5], before[bad[0] - 1], after[bad[0] - 1])
+PY
 
 # Rotated pages: left-top is the top-left as shown, upright; shadow, highlight and a link.
 make_pdf 4 0,90,180,270 "$work/rot.pdf"
