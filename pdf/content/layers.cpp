@@ -18,6 +18,26 @@ bool TPDFLayers::IsEngineLayer(const TPDFStream* stream) {
 TPDFStream* TPDFLayers::NewEngineStream(std::string content) {
   TPDFStream* stream = doc_.Pool().NewStream(std::move(content));
   stream->Dict()->SetValue("LC", doc_.Pool().NewName("VERE"));
+  made_.insert(stream);
+  return stream;
+}
+
+bool TPDFLayers::Shared(const TPDFStream* stream) const {
+  return made_.count(stream) == 0 && doc_.PageTree().ContentUsers(stream) > 1;
+}
+
+TPDFStream* TPDFLayers::OwnStream(int number) {
+  TPDFStream* stream = LayerStream(number);
+  TPDFArray* contents = ContentsArray();
+  if (stream == nullptr || contents == nullptr || !Shared(stream)) return stream;
+  for (int i = 0; i < contents->Count(); ++i) {
+    if (contents->GetResolved(i) != stream) continue;
+    TPDFStream* copy = IsEngineLayer(stream) ? NewEngineStream("") : doc_.Pool().NewStream("");
+    made_.insert(copy);
+    contents->Put(i, doc_.NewReference(copy));
+    layers_[static_cast<size_t>(number - 1)] = copy;
+    return copy;
+  }
   return stream;
 }
 
@@ -77,7 +97,7 @@ void TPDFLayers::PreparePage(TPDFDictionary* page) {
   // A last layer we could not load would swallow what is drawn: it gets a new one after it.
   const bool reusable = last_stream != nullptr && (IsEngineLayer(last_stream) || UnsafeLayers) &&
                         Loadable(last_stream) &&
-                        (last_stream->Raw().size() <= kMaxReusedLayer || Combined);
+                        (last_stream->Raw().size() <= kMaxReusedLayer || Combined) && !Shared(last_stream);
   if (!reusable) array->Add(doc_.NewReference(NewEngineStream("")));
 
   RebuildList();
@@ -108,7 +128,7 @@ void TPDFLayers::Select(int number) {
 }
 
 void TPDFLayers::Store(const std::string& content) {
-  if (TPDFStream* stream = LayerStream(selected_)) stream->SetContent(content, false);
+  if (TPDFStream* stream = OwnStream(selected_)) stream->SetContent(content, false);
 }
 
 int TPDFLayers::NewLayer() {
@@ -141,6 +161,7 @@ int TPDFLayers::EncapsulateLayer() {
   TPDFStream* stream = LayerStream(selected_);
   if (stream == nullptr) return 1;
   std::string content = "q " + stream->Decoded() + " Q ";
+  stream = OwnStream(selected_);
   stream->SetContent(content, false);
   painter_.Load(content);
   editable_ = true;

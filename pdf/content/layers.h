@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/content/painter.h"
@@ -51,6 +52,10 @@ class TPDFLayers {
 
  private:
   TPDFStream* NewEngineStream(std::string content);
+  // A stream another page draws too: writing it would change that page as well.
+  bool Shared(const TPDFStream* stream) const;
+  // The layer's stream for writing: a shared one is first replaced on this page by a copy.
+  TPDFStream* OwnStream(int number);
   TPDFArray* ContentsArray() const;
   void RebuildList();
   void Select(int number);
@@ -59,6 +64,7 @@ class TPDFLayers {
   TPDFDocument& doc_;
   TPDFDictionary* page_ = nullptr;
   std::vector<TPDFStream*> layers_;
+  std::unordered_set<const TPDFStream*> made_;  // streams made here: drawn by one page only
   int selected_ = 0;
   bool editable_ = false;
   TPDFPainter painter_;

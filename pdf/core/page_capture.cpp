@@ -33,23 +33,17 @@ bool PlainlyDeflated(const TPDFStream& stream) {
   return true;
 }
 
-// The page's content, and the page's streams emptied. Several streams are
-// decoded and joined with a newline between them; a single deflated stream
-// keeps its stored bytes, which saves inflating and deflating every page.
-TakenContent TakeContent(TPDFDictionary* page) {
-  std::vector<TPDFStream*> streams;
-  TPDFObject* contents = page->GetValue("Contents", true);
-  auto add = [&](TPDFObject* object) {
-    if (TPDFStream* stream = object ? object->AsStream() : nullptr) streams.push_back(stream);
-  };
-  if (contents && contents->AsArray()) {
-    for (int i = 0; i < contents->AsArray()->Count(); ++i) add(contents->AsArray()->GetResolved(i));
-  } else {
-    add(contents);
-  }
+// The page's content, taken as the page leaves the tree. Several streams are decoded and joined
+// with a newline between them; a single deflated stream keeps its stored bytes, which saves
+// inflating and deflating every page. A stream no other page draws gives up its bytes and is
+// emptied; one that other pages still draw is copied and stays as it is.
+TakenContent TakeContent(TPDFPageTree& tree, TPDFDictionary* page) {
+  const std::vector<TPDFStream*> streams = TPDFPageTree::ContentStreams(page);
+  tree.DropContentUsers(page);
+  auto ownedHere = [&tree](TPDFStream* stream) { return tree.ContentUsers(stream) == 0; };
   TakenContent taken;
   if (streams.size() == 1 && PlainlyDeflated(*streams.front())) {
-    taken.bytes = std::move(streams.front()->Data);
+    taken.bytes = ownedHere(streams.front()) ? std::move(streams.front()->Data) : streams.front()->Data;
     taken.deflated = true;
   } else {
     for (TPDFStream* stream : streams) {
@@ -57,7 +51,9 @@ TakenContent TakeContent(TPDFDictionary* page) {
       taken.bytes += stream->Decoded();
     }
   }
-  for (TPDFStream* stream : streams) stream->SetContent("", false);
+  for (TPDFStream* stream : streams) {
+    if (ownedHere(stream)) stream->SetContent("", false);
+  }
   return taken;
 }
 
@@ -86,7 +82,7 @@ std::unique_ptr<TPDFCapturedPage> CapturePage(TPDFDocument& doc, int options, st
 
   TPDFStructure& pool = doc.Pool();
   TPDFStream* form = pool.NewStream("");
-  TakenContent content = TakeContent(page);
+  TakenContent content = TakeContent(tree, page);
   if (content.deflated) {
     form->SetData(std::move(content.bytes));
     form->Dict()->SetValue("Filter", pool.NewName("FlateDecode"));

@@ -129,12 +129,13 @@ class ResourceSets {
   std::vector<TPDFObject*> marked_;
 };
 
-void EmptyFirstContentStream(TPDFDictionary* page) {
+// A deleted page's content is dropped unless a kept page draws the same stream.
+void EmptyFirstContentStream(TPDFPageTree& tree, TPDFDictionary* page) {
   TPDFObject* contents = page->GetValue("Contents", true);
   if (contents && contents->AsArray() && contents->AsArray()->Count() > 0) {
     contents = contents->AsArray()->GetResolved(0);
   }
-  if (contents && contents->AsStream()) contents->AsStream()->SetContent("", false);
+  if (contents && contents->AsStream() && tree.ContentUsers(contents) == 0) contents->AsStream()->SetContent("", false);
 }
 
 void LowerCount(TPDFDictionary* node, bool only_positive) {
@@ -167,9 +168,10 @@ int DeletePages(TPDFDocument& doc, int first, int count, const CombinePageLayers
   for (int i = first; i <= last; ++i) resources.MarkUnused(resources.ResourcesOf(listed[i - 1].page));
   resources.ShrinkMarked();
 
+  for (int i = first; i <= last; ++i) tree.DropContentUsers(listed[i - 1].page);
   for (int i = first; i <= last; ++i) {
     if (combine) combine(i);
-    EmptyFirstContentStream(listed[i - 1].page);
+    EmptyFirstContentStream(tree, listed[i - 1].page);
   }
   for (int i = first; i <= last; ++i) {
     const PageEntry& entry = listed[i - 1];

@@ -173,6 +173,40 @@ TPDFObject* TPDFPageTree::InheritedValue(TPDFDictionary* page, std::string_view 
   return nullptr;
 }
 
+std::vector<TPDFStream*> TPDFPageTree::ContentStreams(TPDFDictionary* page) {
+  std::vector<TPDFStream*> streams;
+  TPDFObject* contents = page != nullptr ? page->GetValue("Contents", true) : nullptr;
+  if (contents == nullptr) return streams;
+  if (TPDFArray* array = contents->AsArray()) {
+    streams.reserve(static_cast<std::size_t>(array->Count()));
+    for (int i = 0; i < array->Count(); ++i) {
+      TPDFObject* item = array->GetResolved(i);
+      if (TPDFStream* stream = item != nullptr ? item->AsStream() : nullptr) streams.push_back(stream);
+    }
+  } else if (TPDFStream* stream = contents->AsStream()) {
+    streams.push_back(stream);
+  }
+  return streams;
+}
+
+int TPDFPageTree::ContentUsers(const TPDFObject* stream) {
+  if (!contentUsersCounted_) {
+    contentUsersCounted_ = true;
+    if (!indexed_) IndexPages();
+    for (const Slot& slot : table_) {
+      for (TPDFStream* used : ContentStreams(slot.page)) ++contentUsers_[used];
+    }
+  }
+  auto found = contentUsers_.find(stream);
+  return found != contentUsers_.end() ? found->second : 0;
+}
+
+void TPDFPageTree::DropContentUsers(TPDFDictionary* page) {
+  for (TPDFStream* stream : ContentStreams(page)) {
+    if (ContentUsers(stream) > 0) --contentUsers_[stream];
+  }
+}
+
 void TPDFPageTree::MediaSize(double& width, double& height) {
   if (selected_ == nullptr) {
     width = height = 0;

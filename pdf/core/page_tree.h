@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,14 @@ class TPDFPageTree {
   TPDFDictionary* PageResources();
   void AddPageXObject(std::string_view name, TPDFIndRef* reference);
 
+  // How many pages of the tree draw `stream` through their /Contents (counted once, on first
+  // use). A stream that another page draws is never emptied or rewritten in place.
+  int ContentUsers(const TPDFObject* stream);
+  // `page` leaves the tree (deleted or captured): its streams lose it as a user.
+  void DropContentUsers(TPDFDictionary* page);
+  // The streams of a page's /Contents in drawing order, references resolved.
+  static std::vector<TPDFStream*> ContentStreams(TPDFDictionary* page);
+
   // Inherited value of `key` on a page, following /Parent (references resolved).
   TPDFObject* InheritedValue(TPDFDictionary* page, std::string_view key, bool* own = nullptr);
 
@@ -75,6 +84,9 @@ class TPDFPageTree {
   bool sizeCached_ = false;
   double cachedWidth_ = 0, cachedHeight_ = 0;
   double defaultWidth_ = 612, defaultHeight_ = 792;
+  // Pages drawing each content stream; streams made after the count are drawn by one page only.
+  std::unordered_map<const TPDFObject*, int> contentUsers_;
+  bool contentUsersCounted_ = false;
 };
 
 }  // namespace veltrane::pdf

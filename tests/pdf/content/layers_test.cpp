@@ -93,6 +93,25 @@ TEST_F(LayersTest, MoveSelectNewAndEncapsulate) {
   EXPECT_EQ(layers.LayerStream(2)->Decoded(), "q " + old + " Q 0 0 0 RG\n1 1 1 rg\n1 w\n[] 0 d\n10 80 50 20 re\nS\n");
 }
 
+// What is drawn on one page never shows on another that draws the same engine layer.
+TEST_F(LayersTest, AStreamAnotherPageDrawsIsCopiedBeforeItIsWritten) {
+  TPDFIndRef* shared = Stream("(old) Tj", true);
+  SetContents({shared});
+  doc.PageTree().InsertPages(2, 1, 612, 792);
+  doc.PageTree().FindPage(2)->SetValue("Contents", doc.Pool().NewIndRef(shared->RefNumber, 0));
+  TPDFStream* stream = shared->Resolve()->AsStream();
+
+  TPDFLayers layers(doc);
+  layers.PreparePage(page);
+  ASSERT_EQ(layers.LayerCount(), 2);  // a new working layer, not the shared one
+  layers.Painter().DrawBox(10, 100, 50, 20, 0);
+  layers.SelectLayer(1);
+  EXPECT_EQ(layers.EncapsulateLayer(), 1);
+  EXPECT_EQ(layers.LayerStream(1)->Decoded(), "q (old) Tj Q ");
+  EXPECT_NE(layers.LayerStream(1), stream);
+  EXPECT_EQ(stream->Decoded(), "(old) Tj");
+}
+
 TEST_F(LayersTest, IsolateAndUnloadableLayers) {
   TPDFIndRef* packed = Stream("xx", true);
   packed->Resolve()->AsStream()->Dict()->SetValue("Filter", doc.Pool().NewName("ASCIIHexDecode"));

@@ -256,6 +256,48 @@ TEST(CaptureLeadingPages, CapturesInPageOrderAndUnlinksThemInOnePass) {
   EXPECT_EQ(again.PageTree().PageCount(), 1);
 }
 
+// Pages 1 and 3 draw the same deflated stream 5, pages 2 and 4 the plain stream 6 (page 4 after
+// a stream of its own): a page that stays, or is captured later, keeps what it draws.
+std::string SharedContentPages() {
+  auto page = [](const std::string& contents) {
+    return "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 100 100 ] /Contents " + contents + " >>";
+  };
+  return BuildPdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 4 /Kids [ 3 0 R 4 0 R 7 0 R 8 0 R ] >>",
+       page("5 0 R"), page("[ 6 0 R ]"), Stream("/Filter /FlateDecode", Deflate("(one) Tj")), Stream("", "(two) Tj"),
+       page("5 0 R"), page("[ 9 0 R 6 0 R ]"), Stream("", "(four) Tj")},
+      " /Root 1 0 R");
+}
+
+TEST(SharedContent, DeletingAPageLeavesTheStreamOfAKeptPage) {
+  for (int first : {1, 2}) {
+    TPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromMemory(SharedContentPages()));
+    ASSERT_EQ(DeletePages(doc, first, 1), 3);
+    EXPECT_EQ(doc.Resolve(5, 0)->AsStream()->Decoded(), "(one) Tj") << first;
+    EXPECT_EQ(doc.Resolve(6, 0)->AsStream()->Decoded(), "(two) Tj") << first;
+  }
+  TPDFDocument doc;  // both users gone: the stream goes too
+  ASSERT_TRUE(doc.LoadFromMemory(SharedContentPages()));
+  ASSERT_EQ(DeletePages(doc, 1, 3), 1);
+  EXPECT_EQ(doc.Resolve(5, 0)->AsStream()->Data, "");
+  EXPECT_EQ(doc.Resolve(6, 0)->AsStream()->Decoded(), "(two) Tj");
+}
+
+TEST(SharedContent, EveryCaptureGetsTheSharedStreamAndAKeptPageKeepsIt) {
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(SharedContentPages()));
+  auto captured = CaptureLeadingPages(doc, 3, 0, [] { return std::string("QQAPXO00000000"); });
+  ASSERT_EQ(captured.size(), 3u);
+  const char* texts[] = {"(one) Tj", "(two) Tj", "(one) Tj"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(captured[i]) << i;
+    EXPECT_EQ(captured[i]->form->Resolve()->AsStream()->Decoded(), texts[i]) << i;
+  }
+  EXPECT_EQ(doc.Resolve(5, 0)->AsStream()->Data, "");  // its last user was captured
+  EXPECT_EQ(doc.Resolve(6, 0)->AsStream()->Decoded(), "(two) Tj");  // page 4 stays
+}
+
 TEST(CaptureLeadingPages, OnePageMustStay) {
   for (int count : {0, 5, 6, -1}) {
     TPDFDocument doc;
