@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "option_values.h"
 #include "pdf/content/engine.h"
-#include "pdf/content/font_standard_metrics.h"
 #include "postprocess/page_number.h"
 #include "postprocess/page_number_style.h"
 
 namespace {
 
 using veltrane::postprocess::TPageNumber;
+using veltrane::tool::ParseInt;
+using veltrane::tool::StandardFontNumber;
 
 constexpr const char* kUsage =
     "usage: veltrane-pdf number IN OUT [--begin N] [--end N] [--offset N]\n"
@@ -24,17 +26,6 @@ constexpr const char* kUsage =
     "  --font: a standard font (Helvetica, Times-Bold, CourierBold, ...), drawn at 12 points, or an\n"
     "          installed font family (\"DejaVu Sans\", \"Liberation Serif [Bold]\"), embedded as a\n"
     "          subset of the characters used, at --size points (default 12)\n";
-
-bool ParseInt(const std::string& text, int& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-int StandardFontNumber(const std::string& name) {
-  for (int i = 0; i < veltrane::pdf::kStandardFontCount; ++i)
-    if (name == veltrane::pdf::kStandardFonts[i].name) return i;
-  return veltrane::postprocess::StandardFontIndex(name);
-}
 
 int Usage(const std::string& problem) {
   std::cerr << "veltrane-pdf number: " << problem << "\n" << kUsage;
@@ -82,11 +73,9 @@ int RunNumber(const std::vector<std::string>& args) {
       size = std::strtod(v.c_str(), &end);
       if (end == v.c_str() || *end != '\0' || !(size > 0 && size <= 1000)) return Usage("--size must be 0 to 1000 points");
     } else if (a == "--color") {
-      unsigned rgb = 0;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), rgb, 16);
-      if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size()) return Usage("--color wants RRGGBB, e.g. FF0000");
-      // Stored as the dialog stores it: red in the low byte.
-      numbers.Color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+      int32_t color = 0;
+      if (!veltrane::tool::ParseColor(v, color)) return Usage("--color wants RRGGBB, e.g. FF0000");
+      numbers.Color = static_cast<uint32_t>(color);
     } else {
       return Usage("unknown option " + a);
     }

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "option_values.h"
 #include "pdf/content/engine.h"
-#include "pdf/content/font_standard_metrics.h"
-#include "postprocess/page_number.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_list.h"
 
@@ -22,6 +21,9 @@ namespace {
 using veltrane::watermark::TextWatermark;
 using veltrane::watermark::TWaterMark;
 using veltrane::watermark::TWatermarkList;
+using veltrane::tool::ParseColor;
+using veltrane::tool::ParseInt;
+using veltrane::tool::StandardFontNumber;
 
 constexpr const char* kUsage =
     "usage: veltrane-pdf watermark IN OUT --list FILE [--only NAME[,NAME...]]\n"
@@ -54,24 +56,10 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-bool ParseInt(const std::string& text, int& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool ParseNumber(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return end != text.c_str() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e6;
-}
-
-// RRGGBB as the settings store a colour: red in the low byte.
-bool ParseColor(const std::string& text, int32_t& color) {
-  unsigned rgb = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
-  if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size()) return false;
-  color = static_cast<int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-  return true;
 }
 
 std::vector<std::string> Split(const std::string& text) {
@@ -79,12 +67,6 @@ std::vector<std::string> Split(const std::string& text) {
   std::istringstream in(text);
   for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
   return parts;
-}
-
-int StandardFontNumber(const std::string& name) {
-  for (int i = 0; i < veltrane::pdf::kStandardFontCount; ++i)
-    if (name == veltrane::pdf::kStandardFonts[i].name) return i;
-  return veltrane::postprocess::StandardFontIndex(name);
 }
 
 // One option of the text watermark; "" when it was taken, else the problem.

@@ -1,0 +1,35 @@
+// Values that several subcommands read from their options.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "pdf/content/font_standard_metrics.h"
+#include "postprocess/page_number.h"
+
+namespace veltrane::tool {
+
+inline bool ParseInt(const std::string& text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// RRGGBB as the settings store a colour: red in the low byte.
+inline bool ParseColor(const std::string& text, int32_t& color) {
+  unsigned rgb = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+  if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size()) return false;
+  color = static_cast<int32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  return true;
+}
+
+// Index 0-13 of a standard font by its PDF name ("Times-Bold") or font-list name ("TimesBold");
+// -1 for any other name.
+inline int StandardFontNumber(const std::string& name) {
+  for (int i = 0; i < pdf::kStandardFontCount; ++i)
+    if (name == pdf::kStandardFonts[i].name) return i;
+  return postprocess::StandardFontIndex(name);
+}
+
+}  // namespace veltrane::tool
