@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -25,6 +27,7 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "convert/document_content.h"
 #include "convert/office_supply.h"
 #include "convert/printer_setup.h"
 #include "convert/printer_spooler.h"
@@ -46,36 +49,58 @@ namespace {
 
 const int kMaxHeadings = kOutlineEntries - 1;
 
-// Plain text has no signature to detect; its filter also recognises the text's encoding.
-std::string ForcedFilter(std::string extension) {
+bool IsTextExtension(std::string extension) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
-  return extension == ".txt" ? "Text (encoded)" : "";
+  return extension == ".txt";
 }
 
 // The word processor decides the format from the content, as it does for a file opened by hand:
-// older Word formats, RTF or text behind a .doc name open like any other document.
-rtl::OUString DetectFilter(const Reference<css::uno::XComponentContext>& context,
-                           const rtl::OUString& url) {
+// older Word formats or RTF behind a .doc name open like any other document.
+DetectedType DetectType(const Reference<css::uno::XComponentContext>& context, const rtl::OUString& url) {
   Reference<css::document::XTypeDetection> detection(
       context->getServiceManager()->createInstanceWithContext(
           "com.sun.star.document.TypeDetection", context),
       UNO_QUERY_THROW);
   Sequence<PropertyValue> descriptor = Properties({Property("URL", Any(url))});
+  DetectedType detected;
   const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
-  rtl::OUString filter;
+  detected.type = ToUtf8(type);
+  rtl::OUString text;
   for (const auto& p : descriptor) {
-    if (p.Name == "FilterName") p.Value >>= filter;
+    if (p.Name == "FilterName" && (p.Value >>= text)) detected.filter = ToUtf8(text);
   }
-  if (filter.isEmpty() && !type.isEmpty()) {
+  if (!type.isEmpty()) {
     Reference<css::container::XNameAccess> types(detection, UNO_QUERY_THROW);
     Sequence<PropertyValue> properties;
     types->getByName(type) >>= properties;
     for (const auto& p : properties) {
-      if (p.Name == "PreferredFilter") p.Value >>= filter;
+      if (p.Name == "PreferredFilter" && detected.filter.empty() && (p.Value >>= text)) detected.filter = ToUtf8(text);
+      if (p.Name == "MediaType" && (p.Value >>= text)) detected.media_type = ToUtf8(text);
     }
   }
-  return filter;
+  return detected;
+}
+
+// The filter and its options for the document; throws ConversionError (the document cannot be
+// opened) when its content is not what its extension names, so a picture named .docx never
+// becomes a PDF of its bytes.
+std::pair<rtl::OUString, rtl::OUString> ChooseFilter(const Reference<css::uno::XComponentContext>& context,
+                                                     const rtl::OUString& url, const fs::path& path) {
+  const DetectedType detected = DetectType(context, url);
+  const std::string extension = path.extension().string();
+  const std::string mismatch = ContentMismatch(extension, detected);
+  if (!mismatch.empty()) {
+    throw ConversionError("The document's content is " + mismatch + " (" + detected.type + "), not a " +
+                              extension + " document",
+                          kWordProcessorFailedString);
+  }
+  if (!IsTextExtension(extension)) return {FromUtf8(detected.filter), rtl::OUString()};
+  // Plain text has no signature to detect: always its own filter, told the 8-bit code page when
+  // the bytes cannot be anything else.
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {"Text (encoded)", FromUtf8(TextFilterOptions(bytes))};
 }
 
 std::vector<Reference<css::text::XTextContent>> CommentsOf(
@@ -118,9 +143,8 @@ void RemoveComments(const Reference<css::lang::XComponent>& document) {
 Reference<css::lang::XComponent> LoadWithoutComments(
     const Reference<css::uno::XComponentContext>& context,
     const Reference<css::frame::XDesktop2>& desktop, const rtl::OUString& url,
-    const std::string& forced_filter) {
-  const rtl::OUString filter =
-      forced_filter.empty() ? DetectFilter(context, url) : FromUtf8(forced_filter);
+    const fs::path& path) {
+  const auto [filter, filter_options] = ChooseFilter(context, url, path);
   if (filter.isEmpty()) {
     throw ConversionError("The word processor does not recognise the document's format",
                           kWordProcessorFailedString);
@@ -129,7 +153,7 @@ Reference<css::lang::XComponent> LoadWithoutComments(
       context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument",
                                                               context),
       UNO_QUERY_THROW);
-  model->load(Properties({
+  std::vector<PropertyValue> load = {
       Property("URL", Any(url)),
       Property("FilterName", Any(filter)),
       Property("AsTemplate", Any(true)),
@@ -137,7 +161,9 @@ Reference<css::lang::XComponent> LoadWithoutComments(
       // Documents come from outside: no macros, no refreshing of linked content.
       Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
       Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-  }));
+  };
+  if (!filter_options.isEmpty()) load.push_back(Property("FilterOptions", Any(filter_options)));
+  model->load(Properties(load));
   Reference<css::lang::XComponent> document(model, UNO_QUERY_THROW);
   try {
     RemoveComments(document);
@@ -226,8 +252,7 @@ void TWordObject::OpenDocument(const std::string& path, bool plain) {
   const auto url = FileUrl(path);
   office_->Call(
       [&](const Reference<css::frame::XDesktop2>& desktop) {
-        document_ = LoadWithoutComments(office_->context(), desktop, url,
-                                        ForcedFilter(fs::path(path).extension().string()));
+        document_ = LoadWithoutComments(office_->context(), desktop, url, path);
       },
       timeout());
 

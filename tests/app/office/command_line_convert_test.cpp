@@ -170,6 +170,34 @@ TEST_F(CommandLineConvert, RefusedArgumentsAndUnreadableDocuments) {
   }
 }
 
+TEST_F(CommandLineConvert, ContentOfAnotherKindFailsAndLeavesTheOutputAlone) {
+  // A 1x1 picture, and plain text, under word-processor names.
+  const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
+      0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
+      0x00, 0x03, 0x01, 0x01, 0x00, 0xC9, 0xFE, 0x92, 0xEF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+      0x44, 0xAE, 0x42, 0x60, 0x82};
+  std::ofstream(home_ / "a.docx", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+  std::ofstream(home_ / "notes.doc", std::ios::binary) << "Plain notes, no document\r\n";
+  const fs::path out = home_ / "out" / "a.pdf";
+  const std::string existing = "%PDF-1.4 an earlier output\n";
+  for (const char* name : {"a.docx", "notes.doc"}) {
+    std::ofstream(out, std::ios::binary) << existing;
+    EXPECT_EQ(Convert(home_ / name, out), 5) << name << "\n" << last_output_;
+    std::ifstream in(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), existing) << name;
+  }
+}
+
+TEST_F(CommandLineConvert, TextInTheEightBitCodePageKeepsItsLetters) {
+  std::ofstream(home_ / "legacy.txt", std::ios::binary) << "caf\xE9 na\xEFve Stra\xDF" "e \x80\r\n";
+  const fs::path out = home_ / "out" / "legacy.pdf";
+  ASSERT_EQ(Convert(home_ / "legacy.txt", out), 8) << last_output_;
+  EXPECT_NE(Tool("pdftotext " + ShellQuote(out.string()) + " -").find("caf\xC3\xA9 na\xC3\xAFve Stra\xC3\x9F" "e \xE2\x82\xAC"),
+            std::string::npos);
+}
+
 // Puts a stand-in converter behind "KORA WRITER": the word processor still prints for real.
 void ReplaceConverter(const fs::path& home, const std::string& script_body) {
   const fs::path script = home / "converter.sh";

@@ -129,7 +129,7 @@ TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
     ASSERT_EQ(OutlineCount, 5);
     const std::vector<TWordOutline> expected = {{1, "Chapter One", 0},
                                                 {2, "Section One A", 0},
-                                                {3, "Detail R\xE9sum\xE9", 1},  // Windows-1252
+                                                {3, "Detail R\xC3\xA9sum\xC3\xA9", 1},  // UTF-8
                                                 {1, "Chapter Two", 1},
                                                 {4, "Section Two A", 2}};
     for (int i = 0; i < 5; ++i) {
@@ -205,8 +205,7 @@ TEST(OfficeConversion, MisnamedDocumentsAndCommentedOnesConvert) {
   const WordOptions options{.bookmarks = true, .bookmark_level = 3, .timeout_seconds = 60};
   const std::pair<fs::path, const char*> cases[] = {{commented_docx, "ReviewedMarker"},
                                                     {commented_doc, "ReviewedMarker"},
-                                                    {rtf_as_doc, "RichInDocMarker"},
-                                                    {text_as_dot, "PlainInDotMarker"}};
+                                                    {rtf_as_doc, "RichInDocMarker"}};
   for (const auto& [document, marker] : cases) {
     SCOPED_TRACE(document.filename().string());
     std::string error;
@@ -217,8 +216,11 @@ TEST(OfficeConversion, MisnamedDocumentsAndCommentedOnesConvert) {
     EXPECT_NE(text.find(marker), std::string::npos);
     EXPECT_EQ(text.find("CommentOnlyMarker"), std::string::npos);
   }
-  // The headings of the commented document (the four on its two pages) are still collected.
+  // Plain text is not a template: it fails the open instead of becoming a PDF of its bytes.
   std::string error;
+  EXPECT_TRUE(Convert(text_as_dot, options, {}, &error).empty());
+  EXPECT_NE(error.find("plain text"), std::string::npos) << error;
+  // The headings of the commented document (the four on its two pages) are still collected.
   ASSERT_FALSE(Convert(commented_docx, options, {}, &error).empty()) << error;
   EXPECT_EQ(OutlineCount, 4);
 }
