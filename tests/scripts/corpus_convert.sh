@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# corpus_convert.sh BIN: converts the public document corpus with `veltrane IN OUT`.
+# corpus_convert.sh BIN: converts documents of the public document corpus with `veltrane IN OUT`.
 # Every document LibreOffice opens must give exit code 8 and a PDF that qpdf accepts; encrypted
-# and corrupt ones must give 5 or 9 and leave nothing at the output path; documents with an
-# extension the program does not take must give 5.
-# Slow (two to three minutes on a quiet machine): runs when VELTRANE_CORPUS=1, otherwise says so
-# and passes.
+# and corrupt ones, and plain text or empty files under a word-processor name, must give 5 or 9
+# and leave nothing at the output path; documents with an extension the program does not take
+# must give 5.
+# By default a fixed handful (one of each format, one with headings, two that must fail: well
+# under a minute); with VELTRANE_CORPUS=1 the whole corpus (a few minutes on a quiet machine).
 set -uo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 corpus=${VELTRANE_CORPUS_DIR:-$root/../shared/corpus/documents}
 
-if [ "${VELTRANE_CORPUS:-}" != 1 ]; then
-  echo "corpus run skipped (set VELTRANE_CORPUS=1 to run it)"; exit 0
-fi
+# The default run: names as MANIFEST.tsv lists them.
+subset=(
+  jgm+pandoc/headers.docx                             # .docx with six heading levels
+  apache+tika/testWORD_various.doc                    # .doc: footnotes, columns
+  vicrodh+LIbreWriterCalcAssets/Normal.dot            # .dot
+  apache+tika/testRTFWordPadCzechCharacters.rtf       # .rtf
+  chardet+chardet/github_bug_9.txt                    # .txt in an 8-bit code page
+  apache+poi/MSWriteOld.wri                           # .wri
+  nolze+msoffcrypto-tool/ecma376standard_password.docx  # encrypted: fails
+  apache+tika/testGRAPHVIZd.dot                       # plain text named .dot: fails
+)
+in_subset() {
+  local name
+  for name in "${subset[@]}"; do [ "$name" = "$1" ] && return 0; done
+  return 1
+}
+whole=0
+[ "${VELTRANE_CORPUS:-}" = 1 ] && whole=1
+
 if [ ! -f "$corpus/MANIFEST.tsv" ]; then
   echo "corpus run skipped: no corpus at $corpus"; exit 0
 fi
@@ -32,9 +49,10 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software
   >"$VELTRANE_HOME/registry/HKEY_CURRENT_USER.reg"
 "$bin/printerconfig" install >/dev/null || { echo "printerconfig install failed"; exit 1; }
 
-failures=0; count=0
-while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _ bookmarks _; do
+failures=0; count=0; listed=0
+while IFS=$'\t' read -r file _ _ _ _ _ magic category _ conversion _ bookmarks _; do
   [ "$file" = file ] && continue
+  if in_subset "$file"; then listed=$((listed + 1)); elif [ "$whole" != 1 ]; then continue; fi
   in=$corpus/$file
   [ -f "$in" ] || { echo "missing from the corpus: $file"; failures=$((failures + 1)); continue; }
   count=$((count + 1))
@@ -45,7 +63,10 @@ while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _ bookmarks _; do
   rc=$?
   ms=$((($(date +%s%N) - start) / 1000000)); took=$((ms / 1000)).$((ms % 1000 / 100))
   case " DOC DOCX DOT RTF TXT WRI " in
-    *" $ext "*) if [ "${conversion%%:*}" = ok ]; then want=8; else want="5 9"; fi ;;
+    *" $ext "*)
+      if [ "$ext" != TXT ] && { [ "$magic" = empty ] || [[ "$magic" == *" text" ]]; }; then
+        want=5  # not the document its name promises, whatever LibreOffice would make of it
+      elif [ "${conversion%%:*}" = ok ]; then want=8; else want="5 9"; fi ;;
     *) want=5 ;;
   esac
   verdict=ok
@@ -70,5 +91,11 @@ while IFS=$'\t' read -r file _ _ _ _ _ _ category _ conversion _ bookmarks _; do
   rm -f "$out"
 done <"$corpus/MANIFEST.tsv"
 
-echo "corpus: $count documents, $failures failed"
+if [ "$listed" -ne "${#subset[@]}" ]; then
+  echo "FAIL   the corpus lists $listed of the ${#subset[@]} documents of the default run"
+  failures=$((failures + 1))
+fi
+scope="the default handful (VELTRANE_CORPUS=1 runs all)"
+[ "$whole" = 1 ] && scope="the whole corpus"
+echo "corpus, $scope: $count documents, $failures failed"
 [ "$failures" -eq 0 ]
