@@ -44,7 +44,7 @@ void ProgramConversionServices::SetOutputFolder(const fs::path& folder) { conver
 bool ProgramConversionServices::OpenDocument(const fs::path& input, bool plain_text) {
   const auto& s = settings_.security;
   return convert::OpenInWordProcessor(input.string(), plain_text,
-                                      convert::WordOptions{s.hBookmarkEanbled, s.hBookmarkLevel, s.hTimeout});
+                                      convert::WordOptions{s.hBookmarkEanbled, s.hBookmarkLevel, s.hTimeout}, state_);
 }
 
 // One document per process: the word processor is ended, not closed and quit.
@@ -65,7 +65,7 @@ std::string ProgramConversionServices::ReadPrinterResult() { return convert::Rea
 void ProgramConversionServices::CopyPrinterResult(const fs::path& output) { convert::CopyConvertedPdf(output); }
 
 void ProgramConversionServices::PostProcess(const fs::path& output) {
-  const auto result = RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, true);
+  const auto result = RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, &state_);
   // Reporting success for a file whose settings (a password, say) were not applied would be wrong.
   if (result == postprocess::PipelineResult::SaveFailed)
     throw std::runtime_error("cannot save the processed PDF over " + output.string() +

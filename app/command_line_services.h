@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/output_settings.h"
+#include "convert/conversion_state.h"
 
 namespace veltrane::settings {
 class ApplicationSettings;
@@ -40,6 +41,7 @@ class ProgramConversionServices : public ConversionServices {
  private:
   settings::ApplicationSettings& settings_;
   std::optional<OutputSettings> output_;  // loaded on first need
+  convert::ConversionState state_;       // this conversion's headings
 };
 
 // Writes the hand-off files, creating the hand-off folder on drive C: when no drive has one yet

@@ -1,6 +1,5 @@
 #include "app/output_pipeline.h"
 
-#include "convert/word_object.h"
 #include "platform/diagnostic_log.h"
 #include "postprocess/pipeline_steps.h"
 
@@ -9,16 +8,16 @@ namespace veltrane::app {
 postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& output,
                                               settings::ApplicationSettings& settings,
                                               postprocess::PipelineOrder order, const std::filesystem::path& pdf,
-                                              bool with_headings) {
+                                              const convert::ConversionState* headings_of) {
   if (!output) {
     output.emplace();
     output->Load();
   }
   std::vector<postprocess::HeadingRecord> headings;
-  if (with_headings) {
-    headings.reserve(convert::OutlineCount);
-    for (int i = 1; i <= convert::OutlineCount; ++i) {
-      const auto& o = convert::Outlines[i];
+  if (headings_of) {
+    headings.reserve(headings_of->OutlineCount);
+    for (int i = 1; i <= headings_of->OutlineCount; ++i) {
+      const auto& o = headings_of->Outlines[i];
       headings.push_back({o.Level, o.Text, o.Page});
     }
   }

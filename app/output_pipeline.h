@@ -6,15 +6,16 @@
 #include <optional>
 
 #include "app/output_settings.h"
+#include "convert/conversion_state.h"
 #include "postprocess/pipeline.h"
 
 namespace veltrane::app {
 
-// Loads `output` on first use. `with_headings` false gives the bookmark step no headings (a
-// merged file, whose pages the last document's headings do not describe).
+// Loads `output` on first use. The bookmark step gets the headings the conversion collected, or
+// none without one (a merged file, whose pages one document's headings do not describe).
 postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& output,
                                               settings::ApplicationSettings& settings,
                                               postprocess::PipelineOrder order, const std::filesystem::path& pdf,
-                                              bool with_headings);
+                                              const convert::ConversionState* headings_of);
 
 }  // namespace veltrane::app

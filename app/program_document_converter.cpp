@@ -48,7 +48,7 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
   const convert::PrintSettings print{s.hPrint, s.hMulitplepages, s.hPagerange, s.hPrintFrom, s.hPrintTo};
   convert::PrintFailure failure = convert::PrintFailure::None;
   std::string error;
-  if (convert::ConvertThroughPrinter(document, output, convert::WordOptionsFrom(s), print, &error, &cancel, &failure))
+  if (convert::ConvertThroughPrinter(state_, document, output, convert::WordOptionsFrom(s), print, &error, &cancel, &failure))
     return true;
   switch (failure) {
     case convert::PrintFailure::NotOpened: *reason = settings::LangString(118); break;
@@ -61,7 +61,8 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
 }
 
 bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) {
-  switch (RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::Batch, pdf, with_headings)) {
+  switch (RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::Batch, pdf,
+                            with_headings ? &state_ : nullptr)) {
     case postprocess::PipelineResult::Saved: return true;
     case postprocess::PipelineResult::NoFile: *reason = "Failed: the printed PDF is missing"; return false;
     case postprocess::PipelineResult::NotOpened:

@@ -10,6 +10,7 @@
 
 #include "app/document_converter.h"
 #include "app/output_settings.h"
+#include "convert/conversion_state.h"
 
 namespace veltrane::settings {
 class ApplicationSettings;
@@ -37,6 +38,7 @@ class ProgramDocumentConverter : public DocumentConverter {
   settings::ApplicationSettings& settings_;
   std::optional<OutputSettings> output_;
   std::filesystem::path config_folder_;  // line 4 of "config.dat" as last written
+  convert::ConversionState state_;       // the document in flight: its answer and headings
 };
 
 }  // namespace veltrane::app

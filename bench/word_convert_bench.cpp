@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
   SetOutputFolder(out.string());
   const WordOptions options{.bookmarks = true, .bookmark_level = 3, .timeout_seconds = 600};
 
+  ConversionState state;
   auto convert = [&](const fs::path& document) {
     std::string error;
     const auto start = std::chrono::steady_clock::now();
-    if (!ConvertThroughPrinter(document, out / (document.stem().string() + ".pdf"), options, {}, &error)) {
+    if (!ConvertThroughPrinter(state, document, out / (document.stem().string() + ".pdf"), options, {}, &error)) {
       std::cerr << document.string() << ": " << error << '\n';
       std::exit(1);
     }

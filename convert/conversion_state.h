@@ -1,27 +1,43 @@
 #pragma once
-// The process-wide state of the conversion in flight, shared by the batch run, the command line,
-// the hot folder, the printer-result timer and the pipeline. Only one conversion runs at a time.
-// The flags that the polling timer writes while a worker waits on them are atomic; the strings
-// are written before the flag that publishes them (WaitingForPrinter) and read after it.
+// The state of one conversion: where its PDF goes, the printer's answer it waits for, and the
+// headings the word processor collected. Each flow that converts (the command line, a batch run,
+// the hot folder) owns one, so two flows cannot overwrite each other's output name, answer or
+// headings. The flags are atomic: a timer or another thread may publish the answer while the
+// converting thread waits; the strings are written before the flag that publishes them
+// (WaitingForPrinter) and read after it.
+//
+//   ConversionState state;
+//   state.OutputFolder = "/srv/out";
+//   OpenInWordProcessor("/in/a.docx", false, options, state);   // headings into state.Outlines
 
 #include <atomic>
 #include <string>
 
+#include "convert/word_object.h"
+
 namespace veltrane::convert {
 
-extern std::string OutputFolder;        // folder of the run's PDFs, no trailing separator
-extern std::string ExplicitOutputFile;  // when set, the one output path (command line, Save As)
-extern std::string HandOffFolder;       // the prepared hand-off folder, with trailing separator
-extern std::string LastStatusText;      // status text of the last failure
-extern std::atomic<bool> WaitingForPrinter;
-extern std::atomic<bool> PrinterSucceeded;
-extern std::atomic<bool> DocumentConverted;
-extern std::atomic<bool> MergeMode;
-extern std::string MergeTarget;
-extern std::string SavedDefaultPrinter;
-extern std::string FromPrinterFolder;   // where "tmp.pdf" of the last job was picked up
+struct ConversionState {
+  std::string OutputFolder;        // folder of the run's PDFs, no trailing separator
+  std::string ExplicitOutputFile;  // when set, the one output path (command line, Save As)
+  std::string LastStatusText;      // status text of the last failure
+  std::atomic<bool> WaitingForPrinter{false};
+  std::atomic<bool> PrinterSucceeded{false};
+  std::atomic<bool> DocumentConverted{false};
+  std::atomic<bool> MergeMode{false};
+  std::string MergeTarget;
+  // The headings of the last document opened, entries 1..OutlineCount.
+  OutlineArray Outlines{};
+  int OutlineCount = 0;
 
-// `ExplicitOutputFile` when set, otherwise OutputFolder/<document name without extension>.pdf.
-std::string OutputPathFor(const std::string& document_path);
+  // `ExplicitOutputFile` when set, otherwise OutputFolder/<document name without extension>.pdf.
+  std::string OutputPathFor(const std::string& document_path) const;
+};
+
+// Process-wide by nature: the one hand-off folder the program prepared (with trailing
+// separator), the user's default printer to restore, and where "tmp.pdf" was last picked up.
+extern std::string HandOffFolder;
+extern std::string SavedDefaultPrinter;
+extern std::string FromPrinterFolder;
 
 }  // namespace veltrane::convert

@@ -195,18 +195,18 @@ bool WaitForPrinterAnswer(std::chrono::milliseconds at_most) {
   return answered;
 }
 
-bool TakePrinterAnswer() {
+bool TakePrinterAnswer(ConversionState& state) {
   const auto answer = ReadPrinterResult();
   if (answer == "0") {
-    PrinterSucceeded = true;
-    WaitingForPrinter = false;
+    state.PrinterSucceeded = true;
+    state.WaitingForPrinter = false;
     platform::WriteDiagnosticLog("Veltrane:-Get G_CreatePdf OK MSG ");
     return true;
   }
   if (answer == "1") {
-    LastStatusText = settings::LangString(106);
-    PrinterSucceeded = false;
-    WaitingForPrinter = false;
+    state.LastStatusText = settings::LangString(106);
+    state.PrinterSucceeded = false;
+    state.WaitingForPrinter = false;
     platform::WriteDiagnosticLog("Veltrane:-Get G_CreatePdf Failed MSG ");
     return true;
   }

@@ -14,6 +14,8 @@
 
 namespace veltrane::convert {
 
+struct ConversionState;
+
 inline constexpr char kClientName[] = "Veltrane";
 
 // "<root of drive>/$KORA/tmp/", or empty when the drive table has no such drive.
@@ -44,9 +46,10 @@ std::string ReadPrinterResult();
 // taking the answer (ReadPrinterResult does). True when an answer is there. Watches the folder
 // for the converter's write instead of sleeping, so a poll loop sees the answer at once.
 bool WaitForPrinterAnswer(std::chrono::milliseconds at_most);
-// One tick of the printer-result timer: on "0" sets PrinterSucceeded, on "1" clears it and sets
-// LastStatusText (language string 106); either way clears WaitingForPrinter and logs the answer. True on an answer.
-bool TakePrinterAnswer();
+// One tick of the printer-result timer for the conversion that waits: on "0" sets its
+// PrinterSucceeded, on "1" clears it and sets its LastStatusText (language string 106); either
+// way clears its WaitingForPrinter and logs the answer. True on an answer.
+bool TakePrinterAnswer(ConversionState& state);
 // True when another product prepared the folder last (its name, line 2 of "config.dat", in
 // `client`).
 bool OtherClientHoldsFolder(std::string* client = nullptr);

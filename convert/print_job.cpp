@@ -9,14 +9,15 @@
 
 namespace veltrane::convert {
 
-bool ConvertThroughPrinter(const std::filesystem::path& document, const std::filesystem::path& output,
-                           const WordOptions& options, const PrintSettings& print,
+bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& document,
+                           const std::filesystem::path& output, const WordOptions& options, const PrintSettings& print,
                            std::string* error, const std::atomic<bool>* cancel, PrintFailure* failure) {
   PrintFailure ignored;
   if (!failure) failure = &ignored;
   *failure = PrintFailure::Other;
-  PrinterSucceeded = false;
-  if (!OpenInWordProcessor(document.string(), IsPlainDocument(document.string()), options, error)) {
+  state.PrinterSucceeded = false;
+  state.DocumentConverted = false;
+  if (!OpenInWordProcessor(document.string(), IsPlainDocument(document.string()), options, state, error)) {
     FreeWordObject();
     *failure = PrintFailure::NotOpened;
     return false;
@@ -32,22 +33,22 @@ bool ConvertThroughPrinter(const std::filesystem::path& document, const std::fil
     FreeWordObject();
     return false;
   }
-  WaitingForPrinter = true;
+  state.WaitingForPrinter = true;
   // The printer's answer within hTimeout, as the command line waits for it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   bool answered = false;
-  while (!(answered = TakePrinterAnswer())) {
+  while (!(answered = TakePrinterAnswer(state))) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || (cancel && *cancel)) {
-      WaitingForPrinter = false;
+      state.WaitingForPrinter = false;
       break;
     }
     // Wakes as soon as the converter writes its answer; looks at `cancel` every 100 ms.
     WaitForPrinterAnswer(cancel ? std::min(left, std::chrono::milliseconds(100)) : left);
   }
   FreeWordObject();
-  if (!PrinterSucceeded) {
+  if (!state.PrinterSucceeded) {
     if (cancel && *cancel) {
       EndConverterProcesses();
       *failure = PrintFailure::Cancelled;
@@ -68,6 +69,7 @@ bool ConvertThroughPrinter(const std::filesystem::path& document, const std::fil
     *error = e.what();
     return false;
   }
+  state.DocumentConverted = true;
   *failure = PrintFailure::None;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "convert/conversion_state.h"
 #include "convert/word_object.h"
 
 namespace veltrane::convert {
@@ -26,8 +27,8 @@ enum class PrintFailure { None, NotOpened, PrinterFailed, NoAnswer, Cancelled, O
 // `failure`). Converters left from an earlier job are ended and an old answer is dropped before
 // printing, so a late converter cannot hand its PDF to this job. The wait for the answer ends
 // after hTimeout, or as soon as `cancel` is set.
-bool ConvertThroughPrinter(const std::filesystem::path& document, const std::filesystem::path& output,
-                           const WordOptions& options, const PrintSettings& print,
+bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& document,
+                           const std::filesystem::path& output, const WordOptions& options, const PrintSettings& print,
                            std::string* error, const std::atomic<bool>* cancel = nullptr,
                            PrintFailure* failure = nullptr);
 

@@ -42,7 +42,7 @@ void EndWordObject() {
   Log("Veltrane:-WordObject free OK ");
 }
 
-bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options,
+bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options, ConversionState& state,
                          std::string* error) {
   CreateWordObject(options);
   if (!current) {
@@ -57,8 +57,8 @@ bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions&
     if (error) *error = e.what();
     return false;
   }
-  Outlines = current->headings();
-  OutlineCount = current->heading_count();
+  state.Outlines = current->headings();
+  state.OutlineCount = current->heading_count();
   Log("Veltrane:-WordObject Open DOC: " + path + " OK ");
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convert/conversion_state.h"
 #include "convert/word_object.h"
 
 namespace veltrane::convert {
@@ -20,9 +21,10 @@ void FreeWordObject();
 // processor is ended at once instead of closing the document and quitting, which would only
 // keep the caller waiting (longer the longer the document). Logs like FreeWordObject.
 void EndWordObject();
-// Creates a client and opens the document; on success the headings are in Outlines and
-// OutlineCount. False (with the reason logged and in `error`) when it could not be opened.
-bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options,
+// Creates a client and opens the document; on success the headings are in the conversion's
+// Outlines and OutlineCount. False (with the reason logged and in `error`) when it could not be
+// opened.
+bool OpenInWordProcessor(const std::string& path, bool plain, const WordOptions& options, ConversionState& state,
                          std::string* error = nullptr);
 
 // The plain flag of a document: .txt, .rtf and .wri documents yield no headings.

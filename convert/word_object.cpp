@@ -42,8 +42,6 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 namespace fs = std::filesystem;
 
-OutlineArray Outlines;
-int OutlineCount = 0;
 
 namespace {
 

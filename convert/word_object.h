@@ -31,9 +31,6 @@ struct TWordOutline {
 inline constexpr int kOutlineEntries = 1001;  // entry 0 stays empty; at most 1000 headings
 using OutlineArray = std::array<TWordOutline, kOutlineEntries>;
 
-// The headings of the last successful open, entries 1..OutlineCount.
-extern OutlineArray Outlines;
-extern int OutlineCount;
 
 // What the client needs of the conversion settings.
 struct WordOptions {

@@ -117,13 +117,16 @@ TEST_F(HandOffTest, AnAnswerIsTakenOnceAndResetToTwo) {
   };
   for (const Case& c : {Case{" 0 \r\n", true}, Case{"1\r\n", false}}) {
     Put(result, c.file);
-    WaitingForPrinter = true;
-    PrinterSucceeded = !c.succeeded;
-    EXPECT_TRUE(TakePrinterAnswer());
-    EXPECT_FALSE(WaitingForPrinter);
-    EXPECT_EQ(PrinterSucceeded, c.succeeded);
+    ConversionState waiting, other;  // the answer belongs to the conversion that takes it
+    waiting.WaitingForPrinter = other.WaitingForPrinter = true;
+    waiting.PrinterSucceeded = other.PrinterSucceeded = !c.succeeded;
+    EXPECT_TRUE(TakePrinterAnswer(waiting));
+    EXPECT_FALSE(waiting.WaitingForPrinter);
+    EXPECT_EQ(waiting.PrinterSucceeded, c.succeeded);
+    EXPECT_TRUE(other.WaitingForPrinter);
+    EXPECT_EQ(other.PrinterSucceeded, !c.succeeded);
     EXPECT_EQ(Bytes(result), "2\r\n");
-    EXPECT_FALSE(TakePrinterAnswer());
+    EXPECT_FALSE(TakePrinterAnswer(waiting));
   }
   fs::remove(result);
   EXPECT_EQ(ReadPrinterResult(), "2");

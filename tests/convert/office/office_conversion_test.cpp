@@ -58,11 +58,14 @@ class OfficeEnvironment : public ::testing::Environment {
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
+// The tests' own conversion: its headings are those of the last document opened here.
+ConversionState state;
+
 // One document as the flows convert it; the PDF, or "" with the reason in `error`.
 fs::path Convert(const fs::path& document, const WordOptions& options, const PrintSettings& print,
                  std::string* error) {
   const fs::path pdf = home / "out" / (document.stem().string() + ".pdf");
-  return ConvertThroughPrinter(document, pdf, options, print, error) ? pdf : fs::path();
+  return ConvertThroughPrinter(state, document, pdf, options, print, error) ? pdf : fs::path();
 }
 
 void ExpectValidPdf(const fs::path& pdf) {
@@ -122,11 +125,11 @@ TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
     EXPECT_NE(Capture("pdfinfo " + Quote(pdf)).find("LibreOffice"), std::string::npos);
 
     if (!c.headings) {
-      EXPECT_EQ(OutlineCount, 0);
+      EXPECT_EQ(state.OutlineCount, 0);
       continue;
     }
     // Levels below hBookmarkLevel + 2 = 5: the level-5 heading and body text stay out.
-    ASSERT_EQ(OutlineCount, 5);
+    ASSERT_EQ(state.OutlineCount, 5);
     const std::vector<TWordOutline> expected = {{1, "Chapter One", 0},
                                                 {2, "Section One A", 0},
                                                 {3, "Detail R\xC3\xA9sum\xC3\xA9", 1},  // UTF-8
@@ -134,18 +137,18 @@ TEST(OfficeConversion, EveryFormatPrintsThroughTheVirtualPrinter) {
                                                 {4, "Section Two A", 2}};
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(Outlines[i + 1].Level, expected[i].Level);
-      EXPECT_EQ(Outlines[i + 1].Text, expected[i].Text);
-      EXPECT_EQ(Outlines[i + 1].Page, expected[i].Page);
+      EXPECT_EQ(state.Outlines[i + 1].Level, expected[i].Level);
+      EXPECT_EQ(state.Outlines[i + 1].Text, expected[i].Text);
+      EXPECT_EQ(state.Outlines[i + 1].Page, expected[i].Page);
     }
-    EXPECT_EQ(Outlines[0].Level, 0);
+    EXPECT_EQ(state.Outlines[0].Level, 0);
   }
 
   // Bookmarks off: nothing is collected, and the previous headings are cleared.
   std::string error;
   ASSERT_FALSE(Convert(home / "report.docx", WordOptions{}, {}, &error).empty()) << error;
-  EXPECT_EQ(OutlineCount, 0);
-  EXPECT_EQ(Outlines[1].Text, "");
+  EXPECT_EQ(state.OutlineCount, 0);
+  EXPECT_EQ(state.Outlines[1].Text, "");
 }
 
 TEST(OfficeConversion, PageRangesAndOddEvenPrintTheChosenPages) {
@@ -222,7 +225,7 @@ TEST(OfficeConversion, MisnamedDocumentsAndCommentedOnesConvert) {
   EXPECT_NE(error.find("plain text"), std::string::npos) << error;
   // The headings of the commented document (the four on its two pages) are still collected.
   ASSERT_FALSE(Convert(commented_docx, options, {}, &error).empty()) << error;
-  EXPECT_EQ(OutlineCount, 4);
+  EXPECT_EQ(state.OutlineCount, 4);
 }
 
 TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
@@ -256,7 +259,7 @@ TEST(OfficeConversion, EndingTheWordProcessorLeavesNothingRunning) {
   const fs::path document = home / "ending.docx";
   test::SaveAs(MakeSource("ending", 2), document, "MS Word 2007 XML");
   std::string error;
-  ASSERT_TRUE(OpenInWordProcessor(document.string(), false, WordOptions{}, &error)) << error;
+  ASSERT_TRUE(OpenInWordProcessor(document.string(), false, WordOptions{}, state, &error)) << error;
   const pid_t group = CurrentWordObject()->process_group();
   ASSERT_GT(group, 1);
   EndWordObject();
@@ -283,7 +286,7 @@ TEST(OfficeConversion, AWordProcessorThatDiesOrHangsFailsOnlyItsDocument) {
     // Killed while it prints a long document; or stopped, which the watchdog must notice.
     const WordOptions options{.timeout_seconds = hang ? 3 : 60};
     std::string error;
-    ASSERT_TRUE(OpenInWordProcessor((hang ? small : big).string(), false, options, &error)) << error;
+    ASSERT_TRUE(OpenInWordProcessor((hang ? small : big).string(), false, options, state, &error)) << error;
     const pid_t group = CurrentWordObject()->process_group();
     std::thread killer;
     if (hang) {
