@@ -35,7 +35,6 @@ void OutputSettings::Load() {
 
 postprocess::PipelineSources OutputSettings::Sources(settings::ApplicationSettings& settings,
                                                      std::vector<postprocess::HeadingRecord> headings) {
-  checked_ = watermarks.Checked();
   postprocess::PipelineSources sources;
   sources.app = &settings.app;
   sources.merge = &settings.merge;
@@ -44,7 +43,7 @@ postprocess::PipelineSources OutputSettings::Sources(settings::ApplicationSettin
   sources.properties = &properties;
   sources.security = &security;
   sources.headings = std::move(headings);
-  sources.watermarks = &checked_;
+  sources.watermarks = watermarks.Checked();  // the entries are shared, not copied
   // A copy: drawing never changes the program's settings.
   const settings::TpdfWatermarkSettings& global = settings.watermark;
   sources.watermark_pages = {global.PageNo, global.PageRange, global.PageOdd, global.PageEven};

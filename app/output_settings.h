@@ -52,9 +52,6 @@ class OutputSettings {
   BookmarkGroup bookmark_group;
   WatermarkFiles watermark_files;
   CheckedWatermarks watermarks;  // in list order, with their check states
-
- private:
-  watermark::TWatermarkList checked_;  // what the last Sources handed to the pipeline
 };
 
 }  // namespace veltrane::app

@@ -9,7 +9,6 @@
 #include "settings/app_settings.h"
 #include "settings/merge_setting.h"
 #include "settings/security_set.h"
-#include "watermark/watermark_list.h"
 
 namespace veltrane::postprocess {
 
@@ -52,11 +51,11 @@ void EngineSteps::ApplyViewerSettings() {
 }
 
 void EngineSteps::ApplyWatermarks(const std::filesystem::path& output) {
-  if (!sources_.merge || !sources_.merge->ifWatermark || !sources_.watermarks) return;
+  if (!sources_.merge || !sources_.merge->ifWatermark || sources_.watermarks.Count() == 0) return;
   const watermark::ApplyContext context{output.string(), sources_.watermark_pages, sources_.log};
   std::vector<std::string> failed;
   // A watermark that fails is logged; the others are still applied and the document is saved.
-  sources_.watermarks->ApplyTo(*engine_, context, &failed);
+  sources_.watermarks.ApplyTo(*engine_, context, &failed);
   for (const std::string& name : failed)
     context.Log("Veltrane:-Watermark \"" + name + "\" not applied to " + output.string());
 }

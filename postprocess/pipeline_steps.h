@@ -14,6 +14,7 @@
 #include "postprocess/outline_tree.h"
 #include "postprocess/pipeline.h"
 #include "watermark/apply_context.h"
+#include "watermark/watermark_list.h"
 
 namespace veltrane::pdf {
 class TPDFEngine;
@@ -23,10 +24,6 @@ class TAPPSettings;
 class TMergeSetting;
 class TSecuritySet;
 }  // namespace veltrane::settings
-
-namespace veltrane::watermark {
-class TWatermarkList;
-}
 
 namespace veltrane::postprocess {
 
@@ -44,7 +41,7 @@ struct PipelineSources {
   const TPDFProperties* properties = nullptr;
   TPDFSecurity* security = nullptr;
   std::vector<HeadingRecord> headings;  // collected while printing, in document order
-  const watermark::TWatermarkList* watermarks = nullptr;  // the checked ones, in list order
+  watermark::TWatermarkList watermarks;                  // the checked ones, in list order
   watermark::GlobalPageSelection watermark_pages;        // the program-wide page selection
   std::function<void(const std::string&)> log;            // lines for the diagnostic log
 };

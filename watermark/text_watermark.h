@@ -42,7 +42,7 @@ class TextWatermark : public TLinkedWatermarkSettings {
   std::string DtTimeFormat;
 
   // Draws on the selected pages of the engine's selected document, moved by (dx, dy) points.
-  // Works on its own copy of nothing shared: the object is not changed.
+  // The settings stay as they are (the shadow is drawn from a copy).
   bool Draw(pdf::TPDFEngine& engine, const ApplyContext& context, double dx = 0, double dy = 0) const;
 };
 

@@ -27,7 +27,8 @@ std::string ThreePages() {
 TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
   if (std::system("command -v pdftotext >/dev/null") != 0) GTEST_SKIP() << "pdftotext missing";
   testing::TempFolder folder;
-  watermark::TWatermarkList list;
+  PipelineSources sources;
+  watermark::TWatermarkList& list = sources.watermarks;
   auto text = std::make_shared<watermark::TWaterMark>("Stamp", watermark::kTextKind);
   text->As<watermark::TextWatermark>()->Text = "STAMPED %Filename%";
   list.Add(text);
@@ -36,9 +37,7 @@ TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
   merge.AutoLoad = false;
   merge.ifWatermark = true;
   std::vector<std::string> log;
-  PipelineSources sources;
   sources.merge = &merge;
-  sources.watermarks = &list;
   sources.watermark_pages = {true, "2-3", false, true};  // page 2 only
   sources.log = [&log](const std::string& line) { log.push_back(line); };
 
