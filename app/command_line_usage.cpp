@@ -15,7 +15,7 @@ std::string CommandLineUsage() {
          "  veltrane --batch OUTDIR (DOCUMENT... | --list FILE | --folder DIR [--filter MASKS] [--subfolders])\n"
          "           [--merge OUT.pdf] [--log FILE.csv|FILE.txt]\n"
          "                                convert many documents without a window (exit codes below)\n"
-         "  veltrane --hotdir [--in DIR] [--out DIR] [--log DIR] [--subfolders] [--delete-source]\n"
+         "  veltrane --hotdir [--in DIR] [--out DIR] [--log DIR] [--subfolders] [--delete-source] [--poll]\n"
          "                                run the hot folder without a window until SIGTERM or Ctrl-C\n"
          "                                (exit 0; missing options come from the hot-folder settings)\n"
          "  veltrane installpopmenu       offer \"Convert to PDF\" for the six document types in file managers\n"

@@ -53,6 +53,8 @@ std::optional<hotdir::HotFolderOptions> ParseHotDirArguments(const std::vector<s
       o.subfolders = true;
     } else if (arg == "--delete-source") {
       o.delete_source = true;
+    } else if (arg == "--poll") {
+      o.polling = true;
     } else {
       *error = "unknown argument " + arg;
       return std::nullopt;

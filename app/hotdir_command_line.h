@@ -1,5 +1,5 @@
 #pragma once
-// `veltrane --hotdir [--in DIR] [--out DIR] [--log DIR] [--subfolders] [--delete-source]`: the hot
+// `veltrane --hotdir [--in DIR] [--out DIR] [--log DIR] [--subfolders] [--delete-source] [--poll]`: the hot
 // folder without a window, until SIGTERM or SIGINT. Missing options come from the hot-folder
 // settings, which are not saved back.
 

@@ -18,23 +18,32 @@ namespace {
 constexpr uint32_t kFileEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE_SELF;
 }
 
-void DirectoryMonitor::Start(const fs::path& folder, bool subtree) {
+void DirectoryMonitor::Start(const fs::path& folder, bool subtree, bool polling) {
   Stop();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw std::runtime_error("The folder \"" + folder.string() + "\" does not exist");
-  inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (inotify_ < 0 || wake_ < 0) {
-    const std::string why = std::strerror(errno);
-    Stop();
-    throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + why);
-  }
+  if (wake_ < 0) throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + std::strerror(errno));
   subtree_ = subtree;
-  const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents);
-  if (wd < 0) {
-    const std::string why = std::strerror(errno);
-    Stop();
-    throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + why);
+  root_ = folder;
+  polling_ = polling;
+  int wd = -1;
+  if (!polling_) {
+    inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (inotify_ >= 0) wd = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents);
+    if (wd < 0) {
+      std::cerr << "veltrane: cannot watch " << folder << " for changes (" << std::strerror(errno)
+                << "); looking every second instead\n";
+      if (inotify_ >= 0) ::close(inotify_);
+      inotify_ = -1;
+      polling_ = true;
+    }
+  }
+  if (polling_) {
+    seen_.clear();
+    Scan(false);  // what is there already is not an arrival
+    thread_ = std::thread([this] { PollLoop(); });
+    return;
   }
   folders_.clear();
   folders_[wd] = folder;
@@ -75,6 +84,37 @@ void DirectoryMonitor::Watch(const fs::path& folder, bool report_files) {
     std::error_code sec;
     if (it->is_directory(sec) && !it->is_symlink(sec)) Watch(it->path(), report_files);
     else if (report_files && it->is_regular_file(sec)) arrival_(it->path().string());
+  }
+}
+
+void DirectoryMonitor::Scan(bool report) {
+  std::unordered_map<std::string, Seen> now;
+  std::error_code ec;
+  const auto options = fs::directory_options::skip_permission_denied;
+  const auto visit = [&](const fs::directory_entry& entry) {
+    std::error_code sec;
+    if (!entry.is_regular_file(sec)) return;
+    const Seen seen{entry.file_size(sec), entry.last_write_time(sec)};
+    const std::string path = entry.path().string();
+    const auto before = seen_.find(path);
+    if (report && (before == seen_.end() || before->second.size != seen.size || before->second.time != seen.time))
+      arrival_(path);
+    now.emplace(path, seen);
+  };
+  if (subtree_) {
+    for (fs::recursive_directory_iterator it(root_, options, ec), end; !ec && it != end; it.increment(ec)) visit(*it);
+  } else {
+    for (fs::directory_iterator it(root_, options, ec), end; !ec && it != end; it.increment(ec)) visit(*it);
+  }
+  seen_ = std::move(now);
+}
+
+void DirectoryMonitor::PollLoop() {
+  for (;;) {
+    pollfd wake{wake_, POLLIN, 0};
+    const int n = ::poll(&wake, 1, 1000);
+    if (n > 0) return;
+    Scan(true);
   }
 }
 

@@ -104,7 +104,7 @@ void HotFolderService::Start(const HotFolderOptions& options) {
   if (!pending_) pending_ = std::make_unique<PendingFiles>(options.quiet);
   stop_ = false;
   cancel_ = false;
-  monitor_.Start(options_.input, options_.subfolders);
+  monitor_.Start(options_.input, options_.subfolders, options_.polling);
   TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStartedMessage());
   running_ = true;
   worker_ = std::thread([this] { Work(); });

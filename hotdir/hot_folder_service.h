@@ -41,6 +41,7 @@ struct HotFolderOptions {
   bool subfolders = false;
   bool delete_source = false;
   std::chrono::milliseconds quiet{2000};  // a file is taken once unchanged this long
+  bool polling = false;                   // scan every second instead of inotify (network shares)
 };
 
 // The file names the service takes: the six document extensions (any case), at least two

@@ -178,7 +178,9 @@ TEST_F(HotFolderTest, StartChecksFoldersByWhatTheyAre) {
   EXPECT_EQ(converter.finished, 1);
 }
 
-TEST_F(HotFolderTest, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
+class HotFolderMonitors : public HotFolderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HotFolderMonitors, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
   FakeHotConverter converter;
   std::vector<std::string> lines;
   std::mutex lines_mutex;
@@ -189,6 +191,8 @@ TEST_F(HotFolderTest, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
   auto o = Options();
   o.subfolders = true;
   o.delete_source = true;
+  o.polling = GetParam();
+  if (o.polling) o.quiet = 1200ms;  // longer than a scan's interval, so a chunk between scans is seen
   service.Start(o);
 
   const fs::path in = dir_ / "in";
@@ -212,10 +216,10 @@ TEST_F(HotFolderTest, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
   std::this_thread::sleep_for(500ms);
   Write(in / "late.txt", "filled");
 
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (converter.Converted().size() < 6 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
-  std::this_thread::sleep_for(800ms);  // late duplicates would show up now
+  std::this_thread::sleep_for(o.polling ? 2500ms : 800ms);  // late duplicates would show up now
   service.Stop();
 
   EXPECT_EQ(converter.Converted(),
@@ -239,5 +243,7 @@ TEST_F(HotFolderTest, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDeleted) {
   for (std::size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++records;
   EXPECT_EQ(records, 2u + 6);  // started, six files, stopped
 }
+
+INSTANTIATE_TEST_SUITE_P(InotifyAndPolling, HotFolderMonitors, ::testing::Bool());
 
 }  // namespace
