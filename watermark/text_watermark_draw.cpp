@@ -95,7 +95,8 @@ bool TextWatermark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context, d
       engine.IsolatePageContent();
       const int layer = engine.NewLayer();
       if (layer == 0 || engine.SelectLayer(layer) != 1) continue;
-      engine.SetTransparency(TransparencyOf(w.Opacity));
+      // An opaque layer needs no transparency state (and the page no resource for it).
+      if (TransparencyOf(w.Opacity) != 0) engine.SetTransparency(TransparencyOf(w.Opacity));
       engine.SelectFont(font);
       engine.SetTextSize(std::abs(w.fontsize));
       engine.SetTextColor(color.red, color.green, color.blue);
