@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -70,6 +72,19 @@ std::string SingleInstancePipeName(const rtl::OUString& profile_url) {
   name << "SingleOfficeIPC_" << std::hex;
   for (sal_uInt8 byte : digest) name << static_cast<unsigned>(byte);
   return name.str();
+}
+
+// Pipes named by UniquePipeName() for a process of ours that no longer runs.
+void RemoveDeadProcessesPipes() {
+  const std::string prefix = PipeSocket("veltrane_").filename().string();
+  std::error_code error;
+  for (fs::directory_iterator entry(PipeFolder(), error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const pid_t owner = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
+    std::error_code ignored;
+    if (owner > 1 && kill(owner, 0) != 0 && errno == ESRCH && entry->is_socket(ignored)) fs::remove(entry->path(), ignored);
+  }
 }
 
 // A folder emptied (or made, private) for the word processor's temporary files.
@@ -158,6 +173,9 @@ OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds tim
   // Its temporary files go beside its profile, out of the shared temporary folder; what a killed
   // instance left there is removed by the next one on this profile.
   MakeEmptyFolder(temp_folder_);
+  // The same for the pipes of an instance killed before it was connected.
+  RemovePipeSockets();
+  RemoveDeadProcessesPipes();
   platform::RegisterTemporaryPath(temp_folder_);
   for (const auto& socket : sockets_) platform::RegisterTemporaryPath(socket);
   const std::vector<std::string> command = {

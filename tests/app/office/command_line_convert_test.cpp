@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <set>
 
@@ -260,6 +263,19 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
     std::ofstream text(home_ / "long.txt");
     for (int i = 0; i < 40000; ++i) text << "Line " << i << " of a long plain text that keeps the word processor busy.\n";
   }
+  // The pipe of a conversion killed while its word processor was starting: the next start on
+  // this machine removes it.
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const fs::path stale = fs::path("/tmp") / ("OSL_PIPE_" + std::to_string(getuid()) + "_veltrane_" + std::to_string(dead) + "_0_0");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", stale.c_str());
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(listener);
+
   const fs::path out = home_ / "out" / "long.pdf";
   for (const int signal_number : {SIGTERM, SIGKILL}) {
     const auto before = OfficeLeftoversInTmp();
@@ -311,6 +327,7 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
     }
     EXPECT_TRUE(added.empty()) << "signal " << signal_number << " left /tmp/" << added.front();
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
     // Its temporary files are removed when it is stopped (after a kill, by the next start).
     const fs::path office_temp = home_ / "state" / "office" / "profile-0" / "tmp";
     if (signal_number == SIGTERM) {
