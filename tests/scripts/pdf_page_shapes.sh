@@ -26,6 +26,7 @@ commands=(
   "nup|nup IN OUT --n 2|(p + 1) / 2"
   "delete-pages|delete-pages IN OUT 2 1|p == 2 ? 0 : (p > 2 ? p - 1 : p)"
   "merge|merge OUT IN IN|p; n + p"
+  "watermark|watermark IN OUT --text DRAFT --pages 1--1 --background|p"
 )
 
 fail=0
