@@ -8,6 +8,7 @@
 #include "app/program_document_converter.h"
 #include "app/signal_cancel.h"
 #include "convert/ghostscript.h"
+#include "convert/office_supply.h"
 #include "settings/application_settings.h"
 
 namespace veltrane::app {
@@ -92,6 +93,8 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
   try {
     ProgramDocumentConverter converter(*settings);
     converter.Prepare();
+    // The word processor starts now, not when the first document arrives.
+    convert::GiveBackOffice(convert::TakeOffice(std::chrono::seconds(settings->security.hTimeout)));
     HotFileFromProgram files(converter);
     std::mutex out;
     hotdir::HotFolderService service(files, [&out](const std::string& line) {

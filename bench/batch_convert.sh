@@ -37,5 +37,14 @@ for i in 1 2 3; do
   until [ -s "$work/hout/drop$i.pdf" ]; do sleep 0.02; done
   echo "hot folder, drop $i: $(echo "$(date +%s.%N) - $start" | bc) s from arrival to PDF (quiet period 2 s)"
 done
+# All N documents dropped at once (copied under a temporary name, then renamed in).
+start=$(date +%s.%N)
+i=0
+while read -r f; do
+  i=$((i + 1))
+  cp "$f" "$work/hin/many$i.docx.part" && mv "$work/hin/many$i.docx.part" "$work/hin/many$i.${f##*.}"
+done <"$work/list.txt"
+until [ "$(ls "$work/hout" | grep -c '^many')" -eq "$i" ]; do sleep 0.05; done
+echo "hot folder, $i documents dropped at once: $(echo "$(date +%s.%N) - $start" | bc) s until the last PDF"
 kill -TERM "$service"
 wait "$service"

@@ -19,9 +19,16 @@ std::optional<FileState> RegularFileState(const std::string& path) {
 }
 
 void PendingFiles::Offer(const std::string& path) {
+  // Looked at now, so the quiet period runs while the worker is busy with another file.
+  const FileState state = RegularFileState(path).value_or(FileState{});
+  const auto now = std::chrono::steady_clock::now();
   std::lock_guard<std::mutex> lock(mutex_);
-  if (waiting_.count(path)) return;
-  waiting_.emplace(path, Entry{FileState{}, std::chrono::steady_clock::now()});
+  const auto known = waiting_.find(path);
+  if (known != waiting_.end()) {
+    if (!(known->second.state == state)) known->second = Entry{state, now};
+    return;
+  }
+  waiting_.emplace(path, Entry{state, now});
   order_.push_back(path);
   changed_.notify_all();
 }
