@@ -46,6 +46,7 @@ class TerminalReport : public BatchObserver {
     if (terminal_) err_ << "\r\033[K";
     err_ << "veltrane: [" << row + 1 << "/" << total_ << "] ";
     if (job.Icon == kIconConverted) err_ << "converted: " << job.JobPath << " -> " << job.JobOutputPath << "\n";
+    else if (!job.HasRun()) err_ << "cancelled: " << job.JobPath << "\n";  // never started
     else err_ << "failed: " << job.JobPath << ": " << job.JobStatus << "\n";
     err_ << std::flush;
   }

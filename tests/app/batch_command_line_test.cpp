@@ -95,6 +95,9 @@ TEST_F(BatchCommandLineTest, ExitCodesAndOneLinePerJob) {
 
   cancel_ = true;
   EXPECT_EQ(Run({"out", "in/a.docx"}), batch_exit_code::kCancelled);
+  EXPECT_NE(err_.str().find("veltrane: [1/1] cancelled: " + (dir_ / "in" / "a.docx").string() + "\n"),
+            std::string::npos)
+      << err_.str();
 }
 
 TEST_F(BatchCommandLineTest, ListFolderMergeAndLog) {
