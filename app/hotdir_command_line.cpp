@@ -109,8 +109,12 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
       std::unique_lock<std::mutex> lock(stop_mutex);
       stop_signal.wait(lock, [&] { return stop; });
     }
-    service.Stop(true);
-    std::cerr << "veltrane: stopped; " << service.Converted() << " converted, " << service.Failed() << " failed\n";
+    // The document in progress is finished, so a stop never leaves a document half-done.
+    std::cerr << "veltrane: stopping after the document in progress\n";
+    service.Stop(false);
+    std::cerr << "veltrane: stopped; " << service.Converted() << " converted, " << service.Failed() << " failed";
+    if (const auto waiting = service.Waiting()) std::cerr << ", " << waiting << " arrived but not converted";
+    std::cerr << "\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "veltrane: " << e.what() << "\n";

@@ -68,6 +68,8 @@ class HotFolderService {
   // processor ended. Files still waiting stay queued for the next start.
   void Stop(bool cancel_current = false);
   bool Running() const { return running_; }
+  // Files reported but not yet taken (they stay queued for the next start of this service).
+  std::size_t Waiting() const { return pending_ ? pending_->size() : 0; }
 
   std::size_t Converted() const { return converted_; }
   std::size_t Failed() const { return failed_; }
