@@ -78,6 +78,9 @@ bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headin
 bool ProgramDocumentConverter::Merge(const std::vector<fs::path>& inputs, const fs::path& target,
                                      std::string* reason) {
   pdf::TPDFEngine engine;
+  // The merge's scratch files go beside its inputs, in the run's private folder, not in a
+  // temporary folder other users can write to.
+  if (!inputs.empty()) engine.SetTempFolder(inputs.front().parent_path().string());
   const std::string list = "merge";
   for (const auto& in : inputs) engine.AddToFileList(list, in.string());
   const int merged = engine.MergeFileList(list, target.string());
