@@ -71,6 +71,19 @@ TEST_F(StartupTest, SecondInstanceEndsWithTenAndSpeaksOnlyWithoutTwoArguments) {
   EXPECT_EQ(shown_caption, "Veltrane");
   EXPECT_EQ(RunProgram({"plugin_settings"}, hooks), 0);
   EXPECT_EQ(shown, 2);
+
+  // The runs without a window say why on standard error and start nothing.
+  hooks.run_batch = hooks.run_hotdir = [&](const std::vector<std::string>&) {
+    converted = true;
+    return 0;
+  };
+  for (const char* entry : {"--batch", "--hotdir"}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram({entry, "out", "a.docx"}, hooks), 10) << entry;
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("another Veltrane is running"), std::string::npos);
+  }
+  EXPECT_FALSE(converted);
+  EXPECT_EQ(shown, 2);
   EXPECT_FALSE(fs::exists(home_ / "registry" / "HKEY_CURRENT_USER.reg"));  // no settings touched
 }
 
@@ -81,6 +94,11 @@ TEST_F(StartupTest, AloneTheLaunchRunsAndTheSettingsAreSaved) {
     return probe.AlreadyExists() && in == "in.docx" && out == "out.pdf" ? 8 : 99;
   };
   EXPECT_EQ(RunProgram({"in.docx", "out.pdf"}, hooks), 8);
+  hooks.run_batch = [](const std::vector<std::string>& args) {
+    platform::NamedMutex probe(kInstanceMutexName);
+    return probe.AlreadyExists() && args == std::vector<std::string>{"out", "a.docx"} ? 0 : 99;
+  };
+  EXPECT_EQ(RunProgram({"--batch", "out", "a.docx"}, hooks), 0);
   Registry reg(Hive::CurrentUser);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\tarnwick-works\\Quillet\\Setting"));
   EXPECT_EQ(reg.ReadDWord("hTimeout"), 60u);
