@@ -69,6 +69,7 @@ void TPageNumber::LoadFromRegistry() {
   if (!font_name) return;
   auto size = reg.ReadDWord("FontSize");
   const double font_size = size ? static_cast<double>(*size) : 12.0;
+  FontSize = font_size;
   StandardFont = StandardFontIndex(*font_name);
   if (StandardFont < 0) {
     Font = PageNumberFont{*font_name, font_size};
@@ -82,7 +83,7 @@ bool TPageNumber::SaveToRegistry() const {
   if (!reg.OpenKey(kPageNumberRegistryKey, true)) return false;
   std::string font_name = StandardFont >= 0 && StandardFont < 14 ? StandardFontListNames()[StandardFont]
                           : Font ? Font->name : std::string();
-  const double size = Font ? Font->size : 12;
+  const double size = Font && StandardFont < 0 ? Font->size : FontSize;
   return reg.WriteDWord("PageNumber", Enabled ? 1 : 0) && reg.WriteDWord("PageBegin", PageBegin) &&
          reg.WriteDWord("PageEnd", PageEnd) && reg.WriteDWord("Offset", static_cast<uint32_t>(Offset)) &&
          reg.WriteDWord("Type", NumberType) && reg.WriteDWord("Postion", Position) &&

@@ -35,6 +35,7 @@ class TPageNumber {
   std::string Prefix;  // UTF-8
   std::optional<PageNumberFont> Font;
   int StandardFont = -1;  // 0..13: a standard font; -1: use Font (Helvetica without one)
+  double FontSize = 12;   // points, for a standard font (Font carries its own size)
   double HorizontalMargin = 0.75;  // inches
   double VerticalMargin = 0.5;     // inches
 

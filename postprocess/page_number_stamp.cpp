@@ -22,6 +22,7 @@ void TPageNumber::Stamp(pdf::TPDFEngine& engine) const {
     font_id = engine.AddSubsettedFontUtf8(Font->name, 1, all);
   }
   if (font_id == 0) font_id = engine.AddStandardFont(4);
+  const double size = !standard && Font ? std::fabs(Font->size) : FontSize;
 
   engine.SetMeasurementUnits(2);
   engine.IndexPages();
@@ -32,7 +33,7 @@ void TPageNumber::Stamp(pdf::TPDFEngine& engine) const {
     engine.SelectPage(p);
     engine.IsolatePageContent();
     engine.SelectFont(font_id);
-    if (!standard && Font) engine.SetTextSize(std::fabs(Font->size));
+    engine.SetTextSize(size);
     engine.SetTextColor(red, green, blue);
     const double tw = engine.GetTextWidthUtf8(text);
     const double th = engine.GetTextHeight();

@@ -95,6 +95,25 @@ TEST_F(PageNumberStampTest, CentredAtTheVisualBottomForEveryRotation) {
   }
 }
 
+// The size counts for every font kind, read from the settings as the dialog stores it.
+TEST_F(PageNumberStampTest, StandardFontsTakeTheFontSize) {
+  setenv("VELTRANE_HOME", dir.c_str(), 1);
+  TPageNumber saved;
+  saved.Enabled = true;
+  saved.StandardFont = 4;  // Helvetica
+  saved.FontSize = 20;
+  ASSERT_TRUE(saved.SaveToRegistry());
+  TPageNumber numbers;
+  numbers.LoadFromRegistry();
+  unsetenv("VELTRANE_HOME");
+  EXPECT_EQ(numbers.FontSize, 20);
+  auto words = Words(Stamped(numbers, {0}, "size.pdf"));
+  ASSERT_EQ(words.size(), 1u);
+  // Poppler's box of Helvetica is ascent plus descent, 0.925 of the size: 18.5 at 20 (11.1 at 12).
+  EXPECT_NEAR(words[0].ymax - words[0].ymin, 18.5, 0.5);
+  EXPECT_NEAR(words[0].xmax - words[0].xmin, 20 * 0.556, 0.5);  // the digit "1"
+}
+
 TEST_F(PageNumberStampTest, RangeOffsetPrefixAndCorners) {
   TPageNumber numbers;
   numbers.Enabled = true;

@@ -23,9 +23,9 @@ constexpr const char* kUsage =
     "         [--font NAME] [--size PT] [--color RRGGBB]\n"
     "  --position: 0 top left, 1 top centre, 2 top right, 3 bottom left, 4 bottom centre (default),\n"
     "              5 bottom right\n"
-    "  --font: a standard font (Helvetica, Times-Bold, CourierBold, ...), drawn at 12 points, or an\n"
-    "          installed font family (\"DejaVu Sans\", \"Liberation Serif [Bold]\"), embedded as a\n"
-    "          subset of the characters used, at --size points (default 12)\n";
+    "  --font: a standard font (Helvetica, Times-Bold, CourierBold, ...), or an installed\n"
+    "          font family (\"DejaVu Sans\", \"Liberation Serif [Bold]\"), embedded as a subset of the\n"
+    "          characters used; either at --size points (default 12)\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "veltrane-pdf number: " << problem << "\n" << kUsage;
@@ -81,6 +81,7 @@ int RunNumber(const std::vector<std::string>& args) {
     }
   }
   if (files.size() != 2) return Usage("needs IN and OUT");
+  numbers.FontSize = size;
   if (!font.empty()) {
     numbers.StandardFont = StandardFontNumber(font);
     if (numbers.StandardFont < 0) numbers.Font = veltrane::postprocess::PageNumberFont{font, size};
