@@ -66,10 +66,17 @@ void ProgramConversionServices::CopyPrinterResult(const fs::path& output) { conv
 
 void ProgramConversionServices::PostProcess(const fs::path& output) {
   const auto result = RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, &state_);
+  const bool protect = output_->security.SecurityOn;
   // Reporting success for a file whose settings (a password, say) were not applied would be wrong.
-  if (result == postprocess::PipelineResult::SaveFailed)
+  if (result == postprocess::PipelineResult::SaveFailed) {
     throw std::runtime_error("cannot save the processed PDF over " + output.string() +
-                             "; it holds the printer's output without the output settings");
+                             (protect ? "; the unprotected printer's output was removed"
+                                      : "; it holds the printer's output without the output settings"));
+  }
+  if (result == postprocess::PipelineResult::NotOpened && protect) {
+    throw std::runtime_error("cannot open the printer's PDF " + output.string() +
+                             " to protect it; the unprotected file was removed");
+  }
 }
 
 int ProgramConversionServices::TimeoutSeconds() { return settings_.security.hTimeout; }

@@ -23,7 +23,23 @@ postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& out
   }
   const auto sources = output->Sources(settings, std::move(headings));
   postprocess::EngineSteps steps(sources);
-  return postprocess::RunPipeline(order, pdf, steps, [](const std::string& line) { platform::WriteDiagnosticLog(line); });
+  // The printer's file at `pdf` is unprotected: where protection was asked for and could not be
+  // applied, it must not stay there.
+  const auto remove_unprotected = [&] {
+    std::error_code ec;
+    if (output->security.SecurityOn) std::filesystem::remove(pdf, ec);
+  };
+  postprocess::PipelineResult result;
+  try {
+    result = postprocess::RunPipeline(order, pdf, steps, [](const std::string& line) { platform::WriteDiagnosticLog(line); });
+  } catch (const postprocess::SecurityError& e) {
+    platform::WriteDiagnosticLog(std::string("Veltrane:-Security Faild :") + e.what());
+    remove_unprotected();
+    throw;
+  }
+  if (result == postprocess::PipelineResult::SaveFailed || result == postprocess::PipelineResult::NotOpened)
+    remove_unprotected();
+  return result;
 }
 
 }  // namespace veltrane::app

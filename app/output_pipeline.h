@@ -13,6 +13,8 @@ namespace veltrane::app {
 
 // Loads `output` on first use. The bookmark step gets the headings the conversion collected, or
 // none without one (a merged file, whose pages one document's headings do not describe).
+// When protection is asked for and the file cannot be protected (SecurityError, propagated; not
+// opened; not saved), the unprotected file at `pdf` is removed.
 postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& output,
                                               settings::ApplicationSettings& settings,
                                               postprocess::PipelineOrder order, const std::filesystem::path& pdf,

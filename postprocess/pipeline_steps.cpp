@@ -66,7 +66,7 @@ void EngineSteps::BuildBookmarks() {
 }
 
 void EngineSteps::ApplySecurity() {
-  // Encryption failing still saves the processed document, unencrypted.
+  // A protection that cannot be applied throws SecurityError: nothing is saved unprotected.
   if (sources_.security) sources_.security->Apply(*engine_);
 }
 

@@ -35,6 +35,13 @@ void TPDFSecurity::SetCopyContent(bool value) {
 
 bool TPDFSecurity::Apply(pdf::TPDFEngine& engine) {
   if (SecurityOn) {
+    const char* unreadable = OpenPasswordOn && openPasswordUnreadable_ ? "open"
+                             : PermissionsOn && permissionsPasswordUnreadable_ ? "permissions"
+                                                                              : nullptr;
+    if (unreadable)
+      throw SecurityError(std::string("The stored ") + unreadable +
+                          " password cannot be decoded; enter it again in the security options. "
+                          "The document is not written unprotected");
     if (!OpenPasswordOn) OpenPassword.clear();
     int permissions;
     if (PermissionsOn) {
@@ -49,7 +56,9 @@ bool TPDFSecurity::Apply(pdf::TPDFEngine& engine) {
     }
     if (EncryptionLevel != 1 && EncryptionLevel != 2) throw SecurityError("Unknow encryption level");
     int strength = EncryptionLevel == 1 ? 0 : 1;
-    return engine.Encrypt(PermissionsPassword, OpenPassword, strength, permissions) == 1;
+    if (engine.Encrypt(PermissionsPassword, OpenPassword, strength, permissions) != 1)
+      throw SecurityError("The document cannot be encrypted; it is not written unprotected");
+    return true;
   }
   if (engine.Encrypted() == 0) return true;
   engine.SetPassword(PermissionsPassword);

@@ -59,7 +59,8 @@ class TPDFSecurity {
 
   // Encrypts the selected document, or removes its encryption when security is off. Clears the
   // password members whose options are off. Throws SecurityError "Unknow encryption level"
-  // for a level other than 1 or 2.
+  // for a level other than 1 or 2, and when a password in use could not be read from the
+  // registry (the document must not leave unprotected) or the encryption fails.
   bool Apply(pdf::TPDFEngine& engine);
 
   // The registry group kSecurityKey of the current user. A missing key keeps the defaults;
@@ -70,6 +71,8 @@ class TPDFSecurity {
  private:
   bool copyContent_ = false;
   bool accessibilityCopy_ = false;
+  bool openPasswordUnreadable_ = false;  // the stored value did not decode
+  bool permissionsPasswordUnreadable_ = false;
 };
 
 }  // namespace veltrane::postprocess

@@ -19,16 +19,20 @@ bool TPDFSecurity::LoadFromRegistry() {
     if (value) member = static_cast<int>(*value);
     return value.has_value();
   };
-  auto password = [&](const char* name, std::string& member) {
+  auto password = [&](const char* name, std::string& member, bool& unreadable) {
     auto value = registry.ReadString(name);
-    if (value) member = settings::DecodeText(*value);
-    return value.has_value();
+    if (!value) return false;
+    // A value that does not decode stays marked: Apply must not protect with an empty password.
+    auto plain = settings::TryDecodeText(*value);
+    unreadable = !plain;
+    member = plain.value_or(std::string());
+    return true;
   };
   return flag("Security", [this](bool v) { SecurityOn = v; }) &&
          flag("OpenDocument", [this](bool v) { OpenPasswordOn = v; }) &&
-         password("OpenPassword", OpenPassword) &&
+         password("OpenPassword", OpenPassword, openPasswordUnreadable_) &&
          flag("Permission", [this](bool v) { PermissionsOn = v; }) &&
-         password("PermissionPassword", PermissionsPassword) && number("PrintAllow", PrintAllow) &&
+         password("PermissionPassword", PermissionsPassword, permissionsPasswordUnreadable_) && number("PrintAllow", PrintAllow) &&
          number("ChangesAllow", ChangeRights) &&
          flag("CopyContent", [this](bool v) { SetCopyContent(v); });
 }

@@ -76,9 +76,9 @@ std::string EncodeText(const std::string& plain, const CodecTables& t) {
   return out;
 }
 
-std::string DecodeText(const std::string& stored, const CodecTables& t) {
+std::optional<std::string> TryDecodeText(const std::string& stored, const CodecTables& t) {
   // Undo the permutation for every whole block; a stored text of another length is not ours.
-  if (stored.size() % 64 != 0) return {};
+  if (stored.size() % 64 != 0) return std::nullopt;
   std::string chars(stored.size(), ' ');
   for (size_t block = 0; block < stored.size(); block += 64)
     for (size_t i = 0; i < 64; ++i) chars[block + t.permutation[i] - 1] = stored[block + i];
@@ -90,7 +90,10 @@ std::string DecodeText(const std::string& stored, const CodecTables& t) {
   int count = 0;
   for (unsigned char c : chars) {
     const int v = index_of[c];
-    if (v < 0) break;
+    if (v < 0) {
+      if (c != '$') return std::nullopt;  // only the padding mark ends the text early
+      break;
+    }
     bits = (bits << 6) | static_cast<uint32_t>(v);
     count += 6;
     if (count >= 8) {
@@ -101,7 +104,14 @@ std::string DecodeText(const std::string& stored, const CodecTables& t) {
   return plain;
 }
 
+std::string DecodeText(const std::string& stored, const CodecTables& t) {
+  return TryDecodeText(stored, t).value_or(std::string());
+}
+
 std::string EncodeText(const std::string& plain) { return EncodeText(plain, CurrentCodecTables()); }
 std::string DecodeText(const std::string& stored) { return DecodeText(stored, CurrentCodecTables()); }
+std::optional<std::string> TryDecodeText(const std::string& stored) {
+  return TryDecodeText(stored, CurrentCodecTables());
+}
 
 }  // namespace veltrane::settings

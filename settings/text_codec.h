@@ -6,6 +6,7 @@
 // tables apply. Encoder and decoder must see the same tables.
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace veltrane::settings {
@@ -22,8 +23,13 @@ const CodecTables& BuiltInCodecTables();
 CodecTables CurrentCodecTables();
 
 std::string EncodeText(const std::string& plain, const CodecTables& tables);
+// Empty for a stored text that is not the codec's output.
 std::string DecodeText(const std::string& stored, const CodecTables& tables);
 std::string EncodeText(const std::string& plain);
 std::string DecodeText(const std::string& stored);
+// nullopt for a stored text that is not the codec's output (wrong length, foreign characters),
+// so that a damaged value is never taken for an empty one.
+std::optional<std::string> TryDecodeText(const std::string& stored, const CodecTables& tables);
+std::optional<std::string> TryDecodeText(const std::string& stored);
 
 }  // namespace veltrane::settings

@@ -150,5 +150,33 @@ TEST_F(SecurityRegistry, KeepsPasswordsEncodedAndStopsAtAMissingValue) {
   EXPECT_FALSE(partial.CopyContent());
 }
 
+// A stored password that does not decode never turns into an unprotected document.
+TEST_F(SecurityRegistry, PasswordThatDoesNotDecodeStopsTheProtection) {
+  for (const char* name : {"OpenPassword", "PermissionPassword"}) {
+    SCOPED_TRACE(name);
+    TPDFSecurity s;
+    s.SecurityOn = s.OpenPasswordOn = s.PermissionsOn = true;
+    s.OpenPassword = "reader";
+    s.PermissionsPassword = "boss";
+    ASSERT_TRUE(s.SaveToRegistry());
+    platform::Registry registry(platform::Hive::CurrentUser);
+    ASSERT_TRUE(registry.OpenKey(kSecurityKey, false));
+    ASSERT_TRUE(registry.WriteString(name, "typed in by hand"));
+    TPDFSecurity back;
+    back.LoadFromRegistry();
+    pdf::TPDFEngine engine;
+    try {
+      back.Apply(engine);
+      ADD_FAILURE() << "applied";
+    } catch (const SecurityError& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot be decoded"), std::string::npos) << e.what();
+    }
+    // With that password's option off the value is not used, and protection goes on.
+    (name == std::string("OpenPassword") ? back.OpenPasswordOn : back.PermissionsOn) = false;
+    EXPECT_TRUE(back.Apply(engine));
+    EXPECT_EQ(engine.Encrypted(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace veltrane::postprocess

@@ -50,6 +50,15 @@ TEST(TextCodec, LengthsRandomFillerAndRoundTrip) {
   EXPECT_EQ(DecodeText(std::string(64, '#')), "");
 }
 
+TEST(TextCodec, DamagedStoredTextIsNotAnEmptyPassword) {
+  EXPECT_EQ(TryDecodeText(""), std::optional<std::string>(""));
+  EXPECT_EQ(TryDecodeText(EncodeText("secret")), std::optional<std::string>("secret"));
+  std::string foreign = EncodeText(std::string(48, 'x'));  // 64 characters, no padding
+  foreign[10] = '#';
+  for (const std::string& stored : {std::string("plain text"), std::string(64, '#'), foreign})
+    EXPECT_FALSE(TryDecodeText(stored)) << stored;
+}
+
 class CodecSettingTest : public testing::TempHome {};
 
 TEST_F(CodecSettingTest, TablesComeFromTheSettingWhenValid) {
