@@ -8,10 +8,11 @@ namespace {
 std::atomic<ApplicationSettings*> g_current{nullptr};
 }
 
-ApplicationSettings::ApplicationSettings() {
+ApplicationSettings::ApplicationSettings(SettingsAccess access) {
   for (TBaseSettings* s : {static_cast<TBaseSettings*>(&security), static_cast<TBaseSettings*>(&merge),
                            static_cast<TBaseSettings*>(&app), static_cast<TBaseSettings*>(&watermark)}) {
     s->RegistryKey = kSettingsKey;
+    s->ReadOnly = access == SettingsAccess::ReadOnly;
     s->LoadFromRegistry();
   }
   g_current = this;

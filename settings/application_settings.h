@@ -11,9 +11,12 @@
 
 namespace veltrane::settings {
 
+enum class SettingsAccess { ReadWrite, ReadOnly };
+
 class ApplicationSettings {
  public:
-  ApplicationSettings();
+  // ReadOnly: for tool runs that only use the settings; the registry files stay untouched.
+  explicit ApplicationSettings(SettingsAccess access = SettingsAccess::ReadWrite);
   ~ApplicationSettings();
   ApplicationSettings(const ApplicationSettings&) = delete;
   ApplicationSettings& operator=(const ApplicationSettings&) = delete;

@@ -59,7 +59,9 @@ const std::vector<PropertyInfo>& TBaseSettings::Properties() const {
 void TBaseSettings::LoadFromRegistry() {
   if (RegistryKey.empty()) return;
   Registry reg(Hive::CurrentUser);
-  if (!reg.OpenKey(RegistryKey, true) && !reg.OpenKeyReadOnly(RegistryKey)) return;
+  const bool opened = ReadOnly ? reg.OpenKeyReadOnly(RegistryKey)
+                               : reg.OpenKey(RegistryKey, true) || reg.OpenKeyReadOnly(RegistryKey);
+  if (!opened) return;
   for (const PropertyInfo& p : Properties()) {
     if (IsExcluded(p.name)) continue;
     // A missing value keeps the default silently; one of the wrong form is reported.
@@ -149,7 +151,7 @@ void TBaseSettings::Loaded() {
 void TBaseSettings::SaveOnDestroy() {
   if (saved_on_destroy_) return;
   saved_on_destroy_ = true;
-  if (AutoLoad) SaveToRegistry();
+  if (AutoLoad && !ReadOnly) SaveToRegistry();
 }
 
 }  // namespace veltrane::settings

@@ -51,6 +51,9 @@ class TBaseSettings {
   bool AutoLoad = true;
   // Key below HKEY_CURRENT_USER; empty: load and save do nothing.
   std::string RegistryKey;
+  // For runs that only read settings: loading does not create the key and destruction saves
+  // nothing, so the registry files stay as they were.
+  bool ReadOnly = false;
 
   // Names that load and save skip (compared without regard to case).
   const std::vector<std::string>& ExcludedNames() const { return excluded_; }

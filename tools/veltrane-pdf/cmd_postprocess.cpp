@@ -57,7 +57,7 @@ int RunPostprocess(const std::vector<std::string>& args) {
     return 1;
   }
   try {
-    veltrane::settings::ApplicationSettings settings;
+    veltrane::settings::ApplicationSettings settings(veltrane::settings::SettingsAccess::ReadOnly);
     veltrane::app::OutputSettings output;
     output.Load();
     auto sources = output.Sources(settings, {});
