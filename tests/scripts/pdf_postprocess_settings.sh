@@ -50,7 +50,7 @@ Windows Registry Editor Version 5.00
 $1
 REG
 }
-hashes() { (cd "$VELTRANE_HOME" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+hashes() { (cd "$VELTRANE_HOME/registry" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 
 write_registry ""
 before=$(hashes)
