@@ -134,12 +134,19 @@ bool TPDFStandardSecurity::RunCheck(std::optional<std::string> key) {
 
 bool TPDFStandardSecurity::CheckUserPassword(std::string_view password) {
   if (EncryptionMode() != 1) return EncryptionMode() == 0 && password.empty();
-  return RunCheck(pdf::CheckUserPassword(entries_.Params(FirstId()), password));
+  const StandardSecurityParams params = entries_.Params(FirstId());
+  // The standard form first, then the bytes as typed (what some programs wrote).
+  const std::string standard = PasswordBytes(password);
+  if (RunCheck(pdf::CheckUserPassword(params, standard))) return true;
+  return standard != password && RunCheck(pdf::CheckUserPassword(params, password));
 }
 
 bool TPDFStandardSecurity::CheckOwnerPassword(std::string_view password) {
   if (EncryptionMode() != 1) return EncryptionMode() == 0 && password.empty();
-  return RunCheck(pdf::CheckOwnerPassword(entries_.Params(FirstId()), password));
+  const StandardSecurityParams params = entries_.Params(FirstId());
+  const std::string standard = PasswordBytes(password);
+  if (RunCheck(pdf::CheckOwnerPassword(params, standard))) return true;
+  return standard != password && RunCheck(pdf::CheckOwnerPassword(params, password));
 }
 
 bool TPDFStandardSecurity::AcceptPassword(std::string_view password) {
@@ -304,8 +311,9 @@ bool TPDFStandardSecurity::ApplyEncryption(std::string_view owner, std::string_v
   params.keyBytes = keyBits / 8;
   params.P = NewPermissionValue(permissions, strength128);
   params.id0 = FirstId();
-  params.O = ComputeOwnerEntry(owner, user, revision, params.keyBytes);
-  std::string key = ComputeFileKey(params, user);
+  const std::string ownerBytes = PasswordBytes(owner), userBytes = PasswordBytes(user);
+  params.O = ComputeOwnerEntry(ownerBytes, userBytes, revision, params.keyBytes);
+  std::string key = ComputeFileKey(params, userBytes);
   params.U = ComputeUserEntry(key, params.id0, revision);
   for (const auto& object : doc_.Objects()) object->Decrypted = true;
   WriteEncryptDictionary(params.O, params.U, params.P, strength128 ? 2 : 1, revision, keyBits);

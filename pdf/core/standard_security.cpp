@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/core/md5.h"
+#include "pdf/core/pdf_doc_encoding.h"
 #include "pdf/core/rc4.h"
 
 namespace veltrane::pdf {
@@ -49,6 +50,10 @@ bool UserEntryMatches(const StandardSecurityParams& params, std::string_view com
 
 std::string_view PasswordPadding() {
   return std::string_view(reinterpret_cast<const char*>(kPadding), sizeof kPadding);
+}
+
+std::string PasswordBytes(std::string_view password) {
+  return Utf8ToPdfDocEncoding(password).value_or(std::string(password));
 }
 
 std::string PadPassword(std::string_view password) {

@@ -17,6 +17,9 @@ namespace veltrane::pdf {
 std::string_view PasswordPadding();
 // The password cut to 32 bytes and filled up from the padding string.
 std::string PadPassword(std::string_view password);
+// A password typed as UTF-8 as these revisions use it: PDFDocEncoding when every character has
+// a code there, else the bytes as given (as other programs do for such passwords).
+std::string PasswordBytes(std::string_view password);
 
 struct StandardSecurityParams {
   int revision = 2;

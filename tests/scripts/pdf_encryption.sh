@@ -123,6 +123,22 @@ check_theirs aes-128-user us3r us3r 'Own3r pw' 128 --use-aes=y
 check_theirs aes-128-owner 'Own3r pw' us3r 'Own3r pw' 128 --use-aes=y
 check_theirs aes-128-objstreams us3r us3r 'Own3r pw' 128 --use-aes=y -- --object-streams=generate
 
+# Passwords outside ASCII: stored in PDFDocEncoding where every character has a code there, as
+# the bytes typed otherwise; both directions open in the other tools.
+for strength in 40 128; do
+  out="$work/latin-$strength.pdf"
+  "$tool" encrypt "$work/plain.pdf" "$out" --user 'é' --owner '密码' --strength "$strength" || { fail "encrypt é/密码 $strength"; continue; }
+  qpdf --check --password='é' "$out" >/dev/null 2>&1 || fail "qpdf with the user password é ($strength)"
+  qpdf --check --password='密码' "$out" >/dev/null 2>&1 || fail "qpdf with the owner password 密码 ($strength)"
+  if command -v mutool >/dev/null; then
+    mutool draw -p 'é' -F txt -o "$work/latin.txt" "$out" >/dev/null 2>&1 && grep -q 'Quarterly figures one' "$work/latin.txt" ||
+      fail "mutool with the user password é ($strength)"
+  fi
+  if qpdf --check --password=e "$out" >/dev/null 2>&1; then fail "é opened with e ($strength)"; fi
+done
+check_theirs rc4-40-latin 'é' 'é' 'Own3r pw' 40
+check_theirs aes-128-latin 'é' 'é' 'Own3r pw' 128 --use-aes=y
+
 # A wrong password is refused and leaves no output behind.
 qpdf --allow-weak-crypto --encrypt us3r 'Own3r pw' 128 --use-aes=n -- "$work/plain.pdf" "$work/wrong.pdf"
 if VELTRANE_PASSWORD=nope "$tool" decrypt "$work/wrong.pdf" "$work/wrong-out.pdf" 2>/dev/null; then

@@ -59,6 +59,14 @@ TEST(StandardSecurity, PasswordsOfForeignFilesGiveTheirFileKeys) {
   }
 }
 
+TEST(StandardSecurity, PasswordBytesArePDFDocEncodingWhereEveryCharacterFits) {
+  EXPECT_EQ(PasswordBytes(""), "");
+  EXPECT_EQ(PasswordBytes("secret"), "secret");
+  EXPECT_EQ(PasswordBytes("\xC3\xA9\xE2\x82\xAC"), "\xE9\xA0");          // é and the euro sign
+  EXPECT_EQ(PasswordBytes("\xE5\xAF\x86\xE7\xA0\x81"), "\xE5\xAF\x86\xE7\xA0\x81");  // no codes: as typed
+  EXPECT_EQ(PasswordBytes("\xE9"), "\xE9");  // not UTF-8: as typed
+}
+
 TEST(StandardSecurity, UserEntryShapes) {
   auto params = ParamsOf(kVectors[0]);
   EXPECT_EQ(ComputeUserEntry(FromHex(kVectors[0].key), params.id0, 2), params.U);
