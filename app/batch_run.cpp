@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/command_line.h"
@@ -62,11 +64,17 @@ bool CopyWhole(const fs::path& from, const fs::path& to, std::string* reason) {
 }  // namespace
 
 BatchRun::BatchRun(JobList& list, DocumentConverter& converter, BatchObserver& observer, BatchOptions options)
+    : BatchRun(list, std::vector<DocumentConverter*>{&converter}, observer, std::move(options)) {}
+
+BatchRun::BatchRun(JobList& list, std::vector<DocumentConverter*> converters, BatchObserver& observer,
+                   BatchOptions options)
     : list_(list),
-      converter_(converter),
+      converters_(std::move(converters)),
       observer_(observer),
       options_(std::move(options)),
-      cancel_(options_.cancel ? *options_.cancel : own_cancel_) {}
+      cancel_(options_.cancel ? *options_.cancel : own_cancel_) {
+  if (converters_.empty()) throw std::invalid_argument("a batch run needs a converter");
+}
 
 BatchRun::~BatchRun() {
   if (!worker_.joinable()) return;
@@ -90,9 +98,11 @@ void BatchRun::Run() {
     summary.run_error = "unexpected failure";
   }
   summary.cancelled = cancel_;
-  try {
-    converter_.Finish();
-  } catch (...) {
+  for (DocumentConverter* converter : converters_) {
+    try {
+      converter->Finish();
+    } catch (...) {
+    }
   }
   observer_.RunFinished(summary);
 }
@@ -108,72 +118,136 @@ void BatchRun::ConvertList(BatchSummary& summary) {
   std::optional<PrivateFolder> temp;
   if (merge) temp.emplace();
   const fs::path folder = merge ? temp->path() : options_.output_folder;
+  // Names are claimed in list order before any job starts, so they do not depend on which
+  // worker finishes first.
   OutputNames names;
-  std::vector<fs::path> merge_inputs;
+  std::vector<fs::path> outputs;
+  outputs.reserve(total);
+  for (std::size_t i = 0; i < total; ++i) outputs.push_back(names.Claim(folder, list_.Row(i).JobPath));
 
-  for (std::size_t i = 0; i < total; ++i) {
-    Job& job = list_.Row(i);
-    if (cancel_) {
-      for (std::size_t j = i; j < total; ++j) {
-        Job& later = list_.Row(j);
-        later.Icon = kIconFailed;
-        later.JobStatus = settings::LangString(116);
-        ++summary.cancelled_jobs;
-        observer_.JobFinished(j, later);
-      }
-      return;
-    }
-    job.Icon = kIconConverting;
-    observer_.JobStarted(i, job);
-    const fs::path output = names.Claim(folder, job.JobPath);
-    std::string reason;
-    bool ok = false;
+  next_row_ = 0;
+  reported_rows_ = 0;
+  outcomes_.assign(total, Outcome{});
+  worker_error_.clear();
+  const std::size_t workers = std::min(converters_.size(), std::max<std::size_t>(total, 1));
+  if (workers == 1) {
+    Work(0, outputs, merge, summary);
+  } else {
+    std::vector<std::thread> threads;
     try {
-      if (!IsSupportedDocument(job.JobPath)) {
-        reason = "Failed: the document type is not supported";
-      } else {
-        ok = converter_.Convert(fs::absolute(job.JobPath), output, cancel_, &reason) &&
-             (merge || converter_.PostProcess(output, true, &reason));
-      }
+      for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] { Work(w, outputs, merge, summary); });
     } catch (const std::exception& e) {
-      ok = false;
-      reason = std::string("Failed: ") + e.what();
+      std::lock_guard lock(mutex_);
+      if (worker_error_.empty()) worker_error_ = e.what();
     }
-    if (ok) {
-      job.Icon = kIconConverted;
-      job.JobStatus = settings::LangString(113);
-      ++summary.converted;
-      if (merge) merge_inputs.push_back(output);
-    } else {
-      job.Icon = kIconFailed;
-      job.JobStatus = reason;
-      ++summary.failed;
-    }
-    job.JobOutputPath = (merge ? options_.merge_target : output).string();
-    job.JobFinishTime = Now();
-    observer_.JobFinished(i, job);
-    observer_.Progress(i + 1, total);
+    for (auto& thread : threads) thread.join();
   }
-  if (merge && !cancel_) MergeOutputs(merge_inputs, temp->path(), summary);
+  if (!worker_error_.empty()) throw std::runtime_error(worker_error_);
+
+  // Rows no worker took: the run was cancelled before they started.
+  for (std::size_t j = next_row_; j < total; ++j) {
+    Job& later = list_.Row(j);
+    later.Icon = kIconFailed;
+    later.JobStatus = settings::LangString(116);
+    ++summary.cancelled_jobs;
+    observer_.JobFinished(j, later);
+  }
+  if (merge && !cancel_) {
+    std::vector<fs::path> merge_inputs;
+    std::size_t converted_by = 0;
+    for (std::size_t i = 0; i < next_row_; ++i) {
+      if (!outcomes_[i].ok) continue;
+      merge_inputs.push_back(outputs[i]);
+      converted_by = outcomes_[i].converter;
+    }
+    MergeOutputs(merge_inputs, converted_by, temp->path(), summary);
+  }
   if (merge && !summary.merge_inputs_kept.empty()) temp->Keep();
 }
 
-void BatchRun::MergeOutputs(const std::vector<fs::path>& inputs, const fs::path& temp, BatchSummary& summary) {
+void BatchRun::Work(std::size_t worker, const std::vector<fs::path>& outputs, bool merge, BatchSummary& summary) {
+  DocumentConverter& converter = *converters_[worker];
+  try {
+    for (;;) {
+      std::size_t i = 0;
+      {
+        std::lock_guard lock(mutex_);
+        if (cancel_ || !worker_error_.empty() || next_row_ == outputs.size()) return;
+        i = next_row_++;
+        Job& job = list_.Row(i);
+        job.Icon = kIconConverting;
+        observer_.JobStarted(i, job);
+      }
+      Job& job = list_.Row(i);
+      std::string reason;
+      const bool ok = ConvertJob(converter, job, outputs[i], merge, &reason);
+      std::lock_guard lock(mutex_);
+      if (ok) {
+        job.Icon = kIconConverted;
+        job.JobStatus = settings::LangString(113);
+        ++summary.converted;
+      } else {
+        job.Icon = kIconFailed;
+        job.JobStatus = reason;
+        ++summary.failed;
+      }
+      job.JobOutputPath = (merge ? options_.merge_target : outputs[i]).string();
+      job.JobFinishTime = Now();
+      outcomes_[i] = Outcome{true, ok, worker};
+      ReportFinishedInOrder();
+    }
+  } catch (const std::exception& e) {
+    std::lock_guard lock(mutex_);
+    if (worker_error_.empty()) worker_error_ = e.what();
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    if (worker_error_.empty()) worker_error_ = "unexpected failure";
+  }
+}
+
+bool BatchRun::ConvertJob(DocumentConverter& converter, const Job& job, const fs::path& output, bool merge,
+                          std::string* reason) {
+  try {
+    if (!IsSupportedDocument(job.JobPath)) {
+      *reason = "Failed: the document type is not supported";
+      return false;
+    }
+    return converter.Convert(fs::absolute(job.JobPath), output, cancel_, reason) &&
+           (merge || converter.PostProcess(output, true, reason));
+  } catch (const std::exception& e) {
+    *reason = std::string("Failed: ") + e.what();
+    return false;
+  }
+}
+
+void BatchRun::ReportFinishedInOrder() {
+  while (reported_rows_ < outcomes_.size() && outcomes_[reported_rows_].done) {
+    const std::size_t row = reported_rows_++;
+    observer_.JobFinished(row, list_.Row(row));
+    observer_.Progress(row + 1, outcomes_.size());
+  }
+}
+
+void BatchRun::MergeOutputs(const std::vector<fs::path>& inputs, std::size_t single_converter, const fs::path& temp,
+                            BatchSummary& summary) {
   const fs::path& target = options_.merge_target;
   if (inputs.empty()) {
     summary.merge_error = "no document was converted; " + target.string() + " was not written";
     return;
   }
-  // One document is its own merge; an older target is never processed again.
+  // One document is its own merge, processed with its headings by the converter that holds
+  // them; an older target is never processed again.
   std::string reason;
   const bool written = inputs.size() == 1 ? CopyWhole(inputs.front(), target, &reason)
-                                          : converter_.Merge(inputs, target, &reason);
+                                          : converters_.front()->Merge(inputs, target, &reason);
   if (!written) {
     summary.merge_error = reason.empty() ? "Failed: the merge stopped" : reason;
     summary.merge_inputs_kept = temp.string();
     return;
   }
-  if (!converter_.PostProcess(target, inputs.size() == 1, &reason))
+  DocumentConverter& processor = *converters_[inputs.size() == 1 ? single_converter : 0];
+  if (!processor.PostProcess(target, inputs.size() == 1, &reason))
     summary.merge_error = reason.empty() ? "Failed: the merged PDF was not processed" : reason;
 }
 

@@ -11,12 +11,19 @@
 //
 // While a run is active the list belongs to it: its owner reads rows only in the observer's calls
 // (made on the worker thread) and changes them only after RunFinished.
+//
+// Given several converters, the run converts that many documents side by side, one worker thread
+// per converter. The observer's calls then come from any worker, one at a time; a row may be read
+// only in the call that names it. JobStarted comes when a job starts, JobFinished and Progress in
+// list order, so the lines, logs and output names are those of a run with one converter.
 
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/document_converter.h"
 #include "app/job_list.h"
@@ -58,6 +65,9 @@ class BatchObserver {
 class BatchRun {
  public:
   BatchRun(JobList& list, DocumentConverter& converter, BatchObserver& observer, BatchOptions options);
+  // One worker per converter (at least one); each converter is used by its worker only.
+  BatchRun(JobList& list, std::vector<DocumentConverter*> converters, BatchObserver& observer,
+           BatchOptions options);
   ~BatchRun();  // cancels a run still active and waits for it
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
@@ -70,17 +80,34 @@ class BatchRun {
   void Wait();
 
  private:
+  struct Outcome {  // of one row, kept until it is reported in list order
+    bool done = false;
+    bool ok = false;
+    std::size_t converter = 0;  // the one that converted it (and holds its headings)
+  };
+
   void ConvertList(BatchSummary& summary);
-  void MergeOutputs(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& temp,
-                    BatchSummary& summary);
+  void Work(std::size_t worker, const std::vector<std::filesystem::path>& outputs, bool merge, BatchSummary& summary);
+  bool ConvertJob(DocumentConverter& converter, const Job& job, const std::filesystem::path& output, bool merge,
+                  std::string* reason);
+  void ReportFinishedInOrder();  // with mutex_ held
+  void MergeOutputs(const std::vector<std::filesystem::path>& inputs, std::size_t single_converter,
+                    const std::filesystem::path& temp, BatchSummary& summary);
 
   JobList& list_;
-  DocumentConverter& converter_;
+  std::vector<DocumentConverter*> converters_;
   BatchObserver& observer_;
   BatchOptions options_;
   std::atomic<bool> own_cancel_{false};
   std::atomic<bool>& cancel_;
   std::thread worker_;
+
+  // The state the workers share while the list is converted.
+  std::mutex mutex_;
+  std::size_t next_row_ = 0;      // the first row no worker has taken
+  std::size_t reported_rows_ = 0; // rows whose JobFinished was sent
+  std::vector<Outcome> outcomes_;
+  std::string worker_error_;      // a failure outside the jobs; no worker takes another row
 };
 
 }  // namespace veltrane::app

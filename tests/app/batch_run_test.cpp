@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -199,6 +200,58 @@ TEST_F(BatchRunTest, RunFinishedIsSentAfterAFailureOutsideTheJobs) {
   const auto summary = RunAll({dir_ / "out", {}});
   EXPECT_EQ(summary.run_error, "the owner failed");
   EXPECT_FALSE(summary.AllConverted());
+}
+
+// Several converters side by side: the same rows, names, outputs and reports as with one, while
+// a slow first document lets the later ones finish before it.
+TEST_F(BatchRunTest, SeveralConvertersGiveTheResultsOfOne) {
+  Add({"slow.doc", "a.doc", "a.docx", "broken.doc", "notes.pdf", "sub/a.doc", "b.rtf"});
+  struct Result {
+    std::vector<std::string> reports, rows;
+    std::string merged;
+  };
+  auto run = [&](std::size_t workers, bool merge) {
+    std::vector<std::unique_ptr<FakeConverter>> fakes;
+    std::vector<DocumentConverter*> converters;
+    for (std::size_t w = 0; w < workers; ++w) {
+      fakes.push_back(std::make_unique<FakeConverter>());
+      fakes.back()->unopenable = {"broken.doc"};
+      fakes.back()->slow = {"slow.doc"};
+      converters.push_back(fakes.back().get());
+    }
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    observer_.events.clear();
+    const fs::path target = merge ? dir_ / "out" / "all.pdf" : fs::path();
+    BatchRun(list_, converters, observer_, {dir_ / "out", target}).Run();
+    Result r;
+    for (const auto& e : observer_.events)
+      if (e.rfind("started", 0) != 0) r.reports.push_back(e);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+      const Job& job = list_.Row(i);
+      const fs::path out = job.JobOutputPath;
+      r.rows.push_back(std::to_string(job.Icon) + " " + job.JobStatus + " " + out.filename().string() + " " +
+                       (merge ? "" : Read(out)));
+    }
+    if (merge) r.merged = Read(target);
+    std::size_t busy = 0;
+    for (const auto& f : fakes) {
+      EXPECT_EQ(f->finished, 1);
+      busy += !f->calls.empty();
+    }
+    if (workers > 1) {
+      EXPECT_GT(busy, 1u);  // the work was shared
+    }
+    return r;
+  };
+  for (bool merge : {false, true}) {
+    const Result one = run(1, merge), three = run(3, merge);
+    EXPECT_EQ(three.reports, one.reports) << merge;
+    EXPECT_EQ(three.rows, one.rows) << merge;
+    EXPECT_EQ(three.merged, one.merged);
+  }
+  EXPECT_EQ(run(3, false).rows[5], "3 " + LangString(113) + " a (3).pdf pdf of a.doc;processed");
+  EXPECT_EQ(run(3, true).merged, "pdf of slow.doc;pdf of a.doc;pdf of a.docx;pdf of a.doc;pdf of b.rtf;processed");
 }
 
 }  // namespace

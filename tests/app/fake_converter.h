@@ -22,10 +22,10 @@ inline std::string Read(const std::filesystem::path& p) {
 }
 
 // Prints "pdf of <name>" for every document; names listed in `unopenable` do not open, the one
-// named `blocks` waits until the run is cancelled.
+// named `blocks` waits until the run is cancelled, those in `slow` take a while.
 class FakeConverter : public app::DocumentConverter {
  public:
-  std::vector<std::string> unopenable, failing_postprocess;
+  std::vector<std::string> unopenable, failing_postprocess, slow;
   std::string blocks;
   std::string merge_failure;
   std::vector<std::string> calls;
@@ -39,6 +39,8 @@ class FakeConverter : public app::DocumentConverter {
     if (!document.is_absolute()) calls.push_back("relative path");
     for (const auto& u : unopenable)
       if (u == name) return *reason = settings::LangString(118), false;
+    for (const auto& s : slow)
+      if (s == name) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     if (name == blocks) {
       started_blocking = true;
       while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
