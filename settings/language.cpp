@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/code_page.h"
+#include "platform/diagnostic_log.h"
 #include "platform/locations.h"
 #include "platform/registry.h"
 #include "settings/language_window.h"
@@ -56,18 +57,41 @@ std::string Utf16ToUtf8Bytes(const std::string& bytes, bool big_endian) {
   return platform::Utf16ToUtf8(u);
 }
 
+// The file of that name in the folder, its case ignored (names stored on another system often
+// differ in case); the name as given when none matches.
+fs::path FileIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  const fs::path exact = folder / name;
+  if (fs::is_regular_file(exact, ec)) return exact;
+  const std::string folded = FoldCase(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (FoldCase(it->path().filename().string()) == folded && it->is_regular_file(ec)) return it->path();
+  return exact;
+}
+
+bool Readable(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && std::ifstream(file, std::ios::binary).good();
+}
+
 }  // namespace
 
-fs::path ChooseLanguageFile() {
+fs::path ChooseLanguageFile(std::string* problem) {
   std::string name;
   platform::Registry reg(platform::Hive::CurrentUser);
   if (reg.OpenKeyReadOnly("")) name = reg.ReadString("Language").value_or("");
-  if (name.size() < 4 || FoldCase(name.substr(name.size() - 4)) != ".lng") name += ".lng";
   const fs::path folder = platform::ProgramFolder();
-  fs::path path = folder / name;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) path = folder / "English.lng";
-  return path;
+  const fs::path english = FileIgnoringCase(folder, "English.lng");
+  if (name.empty()) return english;  // no choice made: nothing to report
+  if (name.size() < 4 || FoldCase(name.substr(name.size() - 4)) != ".lng") name += ".lng";
+  const fs::path chosen = FileIgnoringCase(folder, name);
+  if (Readable(chosen) || chosen == english) return chosen;
+  if (problem) {
+    std::error_code ec;
+    *problem = "the language file " + chosen.string() +
+               (fs::exists(chosen, ec) ? " cannot be read" : " does not exist") + "; using " + english.string();
+  }
+  return english;
 }
 
 IniFile ReadLanguageFile(const fs::path& file, std::string* problem) {
@@ -103,10 +127,14 @@ void LoadStringTable(std::vector<std::string>& table, int highest, const IniFile
 
 void LoadLanguage() {
   LanguageState& s = State();
-  s.path = ChooseLanguageFile();
-  std::string problem;
+  std::string choice_problem, problem;
+  s.path = ChooseLanguageFile(&choice_problem);
   s.ini = ReadLanguageFile(s.path, &problem);
-  if (!problem.empty()) std::cerr << "veltrane: " << problem << "\n";
+  for (const std::string* p : {&choice_problem, &problem}) {
+    if (p->empty()) continue;
+    std::cerr << "veltrane: " << *p << "\n";
+    platform::WriteDiagnosticLog("Veltrane:-Language: " + *p);
+  }
   s.strings.assign(kLanguageStringCount, std::string());
   LoadStringTable(s.strings, kLanguageStringCount - 1, s.ini, "Strings");
 }

@@ -5,7 +5,8 @@
 //   ShowMessage(LangString(132), LangString(130));
 //
 // The file is an INI file beside the program, chosen by the value "Language" at the root of
-// HKEY_CURRENT_USER (".lng" added when missing; "English.lng" when that file does not exist).
+// HKEY_CURRENT_USER (".lng" added when missing; names match whatever their case;
+// "English.lng" when that file does not exist or cannot be read, which is reported).
 // In its values "||" stands for a line break (CR LF). It is read as UTF-8; a file in a legacy
 // 8-bit or double-byte code page (the one its [Font] CharSet names, else Windows-1252) is
 // converted and the conversion reported on standard error.
@@ -22,8 +23,8 @@ namespace veltrane::settings {
 inline constexpr int kLanguageStringCount = 161;
 inline constexpr int kZoomNameCount = 12;
 
-// The choice of the file, by the rules above.
-std::filesystem::path ChooseLanguageFile();
+// The choice of the file, by the rules above; a fall-back to English says why in `problem`.
+std::filesystem::path ChooseLanguageFile(std::string* problem = nullptr);
 
 // Reads a language file into memory (converted to UTF-8). A missing or unreadable file gives
 // an empty IniFile, and `problem` says why.

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <map>
 
 #include "platform/locations.h"
@@ -20,23 +21,45 @@ class LanguageFileTest : public testing::TempHome {
   }
 };
 
-TEST_F(LanguageFileTest, ChoiceAddsTheExtensionAndFallsBackToEnglish) {
+TEST_F(LanguageFileTest, ChoiceIgnoresCaseAndReportsTheFallBackToEnglish) {
   const fs::path bin = platform::ProgramFolder();
   const fs::path own = bin / "Zz-test.LNG";
+  const fs::path locked = bin / "Zz-locked.lng";
   WriteFile(own, "[Strings]\n1=x\n");
+  WriteFile(locked, "[Strings]\n1=x\n");
+  fs::permissions(locked, fs::perms::none);
+  const bool unreadable = !std::ifstream(locked).good();  // root reads anything
   struct Case {
     const char* value;
     fs::path expected;
+    const char* problem;  // part of the report, or "" for none
   };
   const std::vector<Case> cases = {
-      {nullptr, bin / "English.lng"},        {"Zz-test.LNG", own},
-      {"Klingon", bin / "English.lng"},      {"Zz-test.lng", bin / "English.lng"},  // names are exact
+      {nullptr, bin / "English.lng", ""},
+      {"Zz-test.LNG", own, ""},
+      {"zz-TEST", own, ""},
+      {"Zz-test.lng", own, ""},
+      {"Klingon", bin / "English.lng", "Klingon.lng does not exist; using "},
+      {"english", bin / "English.lng", ""},
   };
   for (const auto& c : cases) {
     if (c.value) SetLanguageValue(c.value);
-    EXPECT_EQ(ChooseLanguageFile(), c.expected) << (c.value ? c.value : "(no value)");
+    std::string problem;
+    EXPECT_EQ(ChooseLanguageFile(&problem), c.expected) << (c.value ? c.value : "(no value)");
+    if (*c.problem) {
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    } else {
+      EXPECT_EQ(problem, "");
+    }
+  }
+  if (unreadable) {
+    SetLanguageValue("Zz-locked");
+    std::string problem;
+    EXPECT_EQ(ChooseLanguageFile(&problem), bin / "English.lng");
+    EXPECT_NE(problem.find("Zz-locked.lng cannot be read"), std::string::npos) << problem;
   }
   fs::remove(own);
+  fs::remove(locked);
 }
 
 TEST_F(LanguageFileTest, TablesReadBarsAsLineBreaksAndKeepWhatIsEmpty) {
