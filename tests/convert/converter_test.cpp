@@ -47,13 +47,16 @@ class ConverterTest : public ::testing::Test {
     fs::remove_all(home_);
     unsetenv("VELTRANE_HOME");
   }
-  // Runs the converter on a job holding `bytes`; returns "ProcessResult.dat".
-  std::string Convert(const std::string& bytes) {
+  // Runs the converter on a job holding `bytes`; returns "ProcessResult.dat" (of `own_folder`
+  // when the print has one).
+  std::string Convert(const std::string& bytes, const fs::path& own_folder = {}) {
     const fs::path job = home_ / "job.prn";
     Put(job, bytes);
-    RunProgram({(fs::path(VELTRANE_BIN_DIR) / "KoraConvertToPDF").string(), job.string()});
+    std::vector<std::string> argv = {(fs::path(VELTRANE_BIN_DIR) / "KoraConvertToPDF").string(), job.string()};
+    if (!own_folder.empty()) argv.push_back(own_folder.string());
+    RunProgram(argv);
     EXPECT_FALSE(fs::exists(job));
-    return Bytes(folder_ / "ProcessResult.dat");
+    return Bytes((own_folder.empty() ? folder_ : own_folder) / "ProcessResult.dat");
   }
   fs::path home_, folder_;
 };
@@ -80,6 +83,25 @@ TEST_F(ConverterTest, JobsBecomeTmpPdf) {
   EXPECT_EQ(Convert("%!PS\nthis is not postscript showpage\n"), "1\r\n");
   EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf"));
   EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf.part"));
+}
+
+// A print with its own hand-off folder is answered there; the shared folder is left alone.
+TEST_F(ConverterTest, APrintWithItsOwnFolderIsAnsweredThere) {
+  const fs::path own = home_ / "job-1";
+  fs::create_directories(own);
+  fs::copy_file(folder_ / "config.dat", own / "config.dat");
+  WriteHandOffLines(own / "ProcessResult.dat", {"2"});
+  ASSERT_EQ(Convert(kPostScript, own), "0\r\n");
+  EXPECT_EQ(RunProgram({"qpdf", "--check", (own / "tmp.pdf").string()}), 0);
+  EXPECT_EQ(Bytes(folder_ / "ProcessResult.dat"), "2\r\n");
+  EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf"));
+
+  // Without its "config.dat" the print fails, and says so in its own folder.
+  const fs::path bare = home_ / "job-2";
+  fs::create_directories(bare);
+  EXPECT_EQ(Convert(kPostScript, bare), "1\r\n");
+  EXPECT_FALSE(fs::exists(bare / "tmp.pdf"));
+  EXPECT_EQ(Bytes(folder_ / "ProcessResult.dat"), "2\r\n");
 }
 
 TEST_F(ConverterTest, EndingConvertersLeavesOtherProcessesAlone) {

@@ -1,6 +1,7 @@
 // KoraConvertToPDF: the converter of the virtual printer "KORA WRITER". The spooler starts it
 // with one print job; it leaves the job's PDF as "tmp.pdf" in the hand-off folder and then
-// reports "0" (or "1" on failure) in "ProcessResult.dat".
+// reports "0" (or "1" on failure) in "ProcessResult.dat". A print given its own hand-off folder
+// (conversions side by side each have one) is answered there, with that folder's "config.dat".
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -11,24 +12,38 @@
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   using namespace veltrane;
-  if (argc != 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-    (argc == 2 ? std::cout : std::cerr)
-        << "Usage: KoraConvertToPDF JOB\n"
+  const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+  if (help || argc < 2 || argc > 3) {
+    (help ? std::cout : std::cerr)
+        << "Usage: KoraConvertToPDF JOB [FOLDER]\n"
            "Converts one print job (PDF or PostScript) into \"tmp.pdf\" in the hand-off folder\n"
-           "and writes the result (0 converted, 1 failed) into \"ProcessResult.dat\".\n";
-    return argc == 2 ? 0 : 2;
+           "and writes the result (0 converted, 1 failed) into \"ProcessResult.dat\".\n"
+           "FOLDER is the print's own hand-off folder; without it the program's shared one is used.\n";
+    return help ? 0 : 2;
   }
   const fs::path job = argv[1];
   std::string result_folder;
   try {
-    result_folder = convert::FindHandOffFolder();
-    if (result_folder.empty()) {
-      std::cerr << "KoraConvertToPDF: no hand-off folder with \"config.dat\"\n";
-      return 1;
+    std::string pdf_folder;
+    if (argc == 3) {
+      result_folder = pdf_folder = argv[2];
+      if (!fs::is_regular_file(fs::path(result_folder) / "config.dat")) {
+        std::cerr << "KoraConvertToPDF: no \"config.dat\" in " << result_folder << '\n';
+        std::error_code ignored;
+        fs::remove(job, ignored);
+        convert::WriteHandOffLines(fs::path(result_folder) / "ProcessResult.dat", {"1"});
+        return 1;
+      }
+    } else {
+      result_folder = convert::FindHandOffFolder();
+      if (result_folder.empty()) {
+        std::cerr << "KoraConvertToPDF: no hand-off folder with \"config.dat\"\n";
+        return 1;
+      }
+      pdf_folder = convert::LocateHandOffFolderForWriting();
+      if (pdf_folder.empty()) pdf_folder = result_folder;
     }
     const auto config = convert::ReadHandOffLines(fs::path(result_folder) / "config.dat");
-    std::string pdf_folder = convert::LocateHandOffFolderForWriting();
-    if (pdf_folder.empty()) pdf_folder = result_folder;
 
     std::string error;
     const bool ok = koraconvert::ConvertJob(job, config.size() > 2 ? config[2] : "",
