@@ -153,6 +153,59 @@ TEST_F(CommandLineConvert, PageNumbersAndSecurityFromTheirGroupsReachThePdf) {
   EXPECT_NE(text.find("steering group"), std::string::npos);
 }
 
+// Headings in other scripts reach the bookmarks, and a title outside Latin-1 the document
+// information, with every character (mutool reads the outline, poppler the information).
+TEST_F(CommandLineConvert, HeadingsAndTitleInOtherScriptsReadBackExactly) {
+  const std::vector<std::string> titles = {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+                                           "\u0420\u0443\u0441\u0441\u043A\u0438\u0439 \u0440\u0430\u0437\u0434\u0435\u043B",
+                                           "\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+                                           "\u4E2D\u6587\u6807\u9898",
+                                           "Caf\u00E9 \u2013 plain"};
+  std::string body;
+  for (const std::string& title : titles)
+    body += "<text:h text:outline-level=\"1\">" + title + "</text:h><text:p>Body text.</text:p>\n";
+  std::ofstream(home_ / "scripts.fodt")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n<office:body><office:text>\n"
+      << body << "</office:text></office:body></office:document>\n";
+  // The word processor itself makes the .docx, with a profile of its own.
+  ASSERT_EQ(Shell("soffice --headless -env:UserInstallation=" + ShellQuote("file://" + (home_ / "lo").string()) +
+                  " --convert-to docx --outdir " + ShellQuote(home_.string()) + " " +
+                  ShellQuote((home_ / "scripts.fodt").string())).code, 0);
+  ASSERT_TRUE(fs::exists(home_ / "scripts.docx"));
+  const std::string cyrillic_title = "\u0413\u043E\u0434\u043E\u0432\u043E\u0439 \u043E\u0442\u0447\u0451\u0442";
+  SetValues(kSetting, {{"hBookmarkEanbled", 1}, {"hBookmarkLevel", 3}});
+  SetValues(kProperties, {}, {{"Title", cyrillic_title}, {"Subject", ""}, {"Author", ""}, {"Keywords", ""}});
+
+  const fs::path out = home_ / "out" / "scripts.pdf";
+  ASSERT_EQ(Convert(home_ / "scripts.docx", out), 8) << last_output_;
+  const std::string outline = Tool("mutool show " + ShellQuote(out.string()) + " outline");
+  for (const std::string& title : titles)
+    EXPECT_NE(outline.find("\"" + title + "\""), std::string::npos) << title << "\n" << outline;
+  EXPECT_EQ(outline.find('?'), std::string::npos) << outline;
+  const std::string info = Tool("pdfinfo " + ShellQuote(out.string()));
+  EXPECT_NE(info.find("Title:           " + cyrillic_title + "\n"), std::string::npos) << info;
+}
+
+// A stored password that does not decode fails the conversion with a message, and no
+// unprotected file stands where a protected one was asked for.
+TEST_F(CommandLineConvert, UndecodablePasswordFailsWithoutOutput) {
+  veltrane::postprocess::TPDFSecurity security;
+  security.SecurityOn = true;
+  security.OpenPasswordOn = true;
+  security.OpenPassword = "open sesame";
+  ASSERT_TRUE(security.SaveToRegistry());
+  SetValues(veltrane::postprocess::kSecurityKey, {}, {{"OpenPassword", "typed in by hand"}});
+  const fs::path out = home_ / "out" / "memo.pdf";
+  const int code = Convert(kDemo / "memo.rtf", out);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, 8);
+  EXPECT_NE(last_output_.find("password cannot be decoded"), std::string::npos) << last_output_;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(CommandLineConvert, RefusedArgumentsAndUnreadableDocuments) {
   std::ofstream(home_ / "drawing.odt") << "not a document we take";
   std::ofstream(home_ / "garbage.docx", std::ios::binary) << "PK\x03\x04 truncated";
