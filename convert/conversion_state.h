@@ -21,6 +21,7 @@ struct ConversionState {
   std::string OutputFolder;        // folder of the run's PDFs, no trailing separator
   std::string ExplicitOutputFile;  // when set, the one output path (command line, Save As)
   std::string LastStatusText;      // status text of the last failure
+  std::string HandOff;             // its own hand-off folder; empty: the shared one
   std::atomic<bool> WaitingForPrinter{false};
   std::atomic<bool> PrinterSucceeded{false};
   std::atomic<bool> DocumentConverted{false};

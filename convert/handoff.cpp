@@ -40,6 +40,10 @@ std::string Trim(const std::string& text) {
 }
 
 
+// Where a conversion's answer and its PDF lie.
+std::string ResultFolder(const std::string& own) { return own.empty() ? FindHandOffFolder() : WithSlash(own); }
+std::string PdfFolder(const std::string& own) { return own.empty() ? LocateHandOffFolderForWriting() : WithSlash(own); }
+
 std::string ConfigFolderOrThrow() {
   const auto folder = FindHandOffFolder();
   if (folder.empty()) throw ConversionError("No hand-off folder with \"config.dat\" on drives C to F");
@@ -112,6 +116,15 @@ bool PrepareHandOffFolder() {
   return true;
 }
 
+std::string PrepareOwnHandOffFolder(const std::string& name) {
+  const auto folder = WithSlash((fs::path(ConfigFolderOrThrow()) / name).string());
+  fs::create_directories(folder);
+  WriteHandOffLines(fs::path(folder) / kConfig, ReadHandOffLines(fs::path(FindHandOffFolder()) / kConfig));
+  WriteHandOffLines(fs::path(folder) / kResult, {"2"});
+  WriteHandOffLines(fs::path(folder) / kOutputName, {"noname"});
+  return folder;
+}
+
 void SetOutputFolder(const std::string& folder) {
   const fs::path config = fs::path(ConfigFolderOrThrow()) / kConfig;
   auto lines = ReadHandOffLines(config);
@@ -122,14 +135,14 @@ void SetOutputFolder(const std::string& folder) {
   WriteHandOffLines(config, lines);
 }
 
-void SetOutputName(const std::string& base_name) {
-  const auto folder = LocateHandOffFolderForWriting();
+void SetOutputName(const std::string& base_name, const std::string& own) {
+  const auto folder = PdfFolder(own);
   if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
   WriteHandOffLines(fs::path(folder) / kOutputName, {base_name});
 }
 
-std::string ReadPrinterResult() {
-  const auto folder = FindHandOffFolder();
+std::string ReadPrinterResult(const std::string& own) {
+  const auto folder = ResultFolder(own);
   if (folder.empty()) return "2";
   const auto file = fs::path(folder) / kResult;
   const auto lines = ReadHandOffLines(file);
@@ -158,9 +171,9 @@ bool AnswerIn(const fs::path& file) {
 
 }  // namespace
 
-bool WaitForPrinterAnswer(std::chrono::milliseconds at_most) {
+bool WaitForPrinterAnswer(std::chrono::milliseconds at_most, const std::string& own) {
   const auto deadline = std::chrono::steady_clock::now() + at_most;
-  const auto folder = FindHandOffFolder();
+  const auto folder = ResultFolder(own);
   if (folder.empty()) {
     std::this_thread::sleep_for(at_most);
     return false;
@@ -196,7 +209,7 @@ bool WaitForPrinterAnswer(std::chrono::milliseconds at_most) {
 }
 
 bool TakePrinterAnswer(ConversionState& state) {
-  const auto answer = ReadPrinterResult();
+  const auto answer = ReadPrinterResult(state.HandOff);
   if (answer == "0") {
     state.PrinterSucceeded = true;
     state.WaitingForPrinter = false;
@@ -220,10 +233,10 @@ bool OtherClientHoldsFolder(std::string* client) {
   return !settings::SameTextIgnoringCase(name, kClientName);
 }
 
-void CopyConvertedPdf(const fs::path& output) {
-  const auto folder = LocateHandOffFolderForWriting();
+void CopyConvertedPdf(const fs::path& output, const std::string& own) {
+  const auto folder = PdfFolder(own);
   if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
-  FromPrinterFolder = folder;
+  if (own.empty()) FromPrinterFolder = folder;
   const fs::path source = fs::path(folder) / kPdf;
   const fs::path temp = output.string() + ".part";
   // The printer's copy is taken, not left behind: moved when both lie on one file system.

@@ -23,11 +23,11 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
     return false;
   }
   EndConverterProcesses();
-  ReadPrinterResult();  // drops an answer still lying there
+  ReadPrinterResult(state.HandOff);  // drops an answer still lying there
   try {
-    SetOutputName(document.stem().string());
+    SetOutputName(document.stem().string(), state.HandOff);
     CurrentWordObject()->PrintDocument(print.page_type, print.print_item, print.use_range,
-                                       print.first_page, print.last_page);
+                                       print.first_page, print.last_page, state.HandOff);
   } catch (const std::exception& e) {
     *error = e.what();
     FreeWordObject();
@@ -45,7 +45,7 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
       break;
     }
     // Wakes as soon as the converter writes its answer; looks at `cancel` every 100 ms.
-    WaitForPrinterAnswer(cancel ? std::min(left, std::chrono::milliseconds(100)) : left);
+    WaitForPrinterAnswer(cancel ? std::min(left, std::chrono::milliseconds(100)) : left, state.HandOff);
   }
   FreeWordObject();
   if (!state.PrinterSucceeded) {
@@ -64,7 +64,7 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
     return false;
   }
   try {
-    CopyConvertedPdf(output);
+    CopyConvertedPdf(output, state.HandOff);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 
 #include "convert/child_process.h"
 #include "convert/conversion_error.h"
@@ -19,12 +20,15 @@ std::filesystem::path NewSpoolJob(const platform::PrinterEntry& printer) {
   }
 }
 
-void SubmitSpoolJob(const platform::PrinterEntry& printer, const std::filesystem::path& job) {
+void SubmitSpoolJob(const platform::PrinterEntry& printer, const std::filesystem::path& job,
+                    const std::string& handoff_folder) {
   ReapConverterProcesses();
   if (!std::filesystem::exists(job)) {
     throw ConversionError("The word processor wrote no print job");
   }
-  TrackConverterProcess(StartProcess({printer.converter.string(), job.string()}));
+  std::vector<std::string> argv = {printer.converter.string(), job.string()};
+  if (!handoff_folder.empty()) argv.push_back(handoff_folder);
+  TrackConverterProcess(StartProcess(argv));
 }
 
 }  // namespace veltrane::convert

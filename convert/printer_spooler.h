@@ -4,6 +4,7 @@
 // EndConverterProcesses() can end.
 
 #include <filesystem>
+#include <string>
 
 #include "platform/printer_table.h"
 
@@ -11,7 +12,9 @@ namespace veltrane::convert {
 
 // A new, unused job file name in the printer's spool folder.
 std::filesystem::path NewSpoolJob(const platform::PrinterEntry& printer);
-// Starts the printer's converter on the job. Throws ConversionError when it cannot start.
-void SubmitSpoolJob(const platform::PrinterEntry& printer, const std::filesystem::path& job);
+// Starts the printer's converter on the job, told to answer in `handoff_folder` when the print
+// has a hand-off folder of its own. Throws ConversionError when it cannot start.
+void SubmitSpoolJob(const platform::PrinterEntry& printer, const std::filesystem::path& job,
+                    const std::string& handoff_folder = {});
 
 }  // namespace veltrane::convert

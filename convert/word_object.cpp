@@ -298,7 +298,7 @@ void TWordObject::CollectHeadings() {
 }
 
 void TWordObject::PrintDocument(int page_type, int print_item, bool use_range, int first_page,
-                                int last_page) {
+                                int last_page, const std::string& handoff_folder) {
   if (!document_.is()) throw ConversionError("No document is open");
   const auto printer = platform::FindPrinter(kPrinterName);
   if (!printer) throw ConversionError(std::string("The printer \"") + kPrinterName + "\" is not installed");
@@ -342,7 +342,7 @@ void TWordObject::PrintDocument(int page_type, int print_item, bool use_range, i
     fs::remove(job, ignored);
     throw;
   }
-  SubmitSpoolJob(*printer, job);
+  SubmitSpoolJob(*printer, job, handoff_folder);
 }
 
 void TWordObject::EndWordProcessor() {

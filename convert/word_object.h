@@ -60,8 +60,10 @@ class TWordObject {
   // Opens `path` as a new untitled document; collects headings when bookmarks are on and the
   // document is not plain (.txt .rtf .wri). Throws ConversionError.
   void OpenDocument(const std::string& path, bool plain);
-  // Prints the open document to "KORA WRITER". Throws ConversionError.
-  void PrintDocument(int page_type, int print_item, bool use_range, int first_page, int last_page);
+  // Prints the open document to "KORA WRITER"; the print is answered in `handoff_folder` when
+  // the conversion has one of its own. Throws ConversionError.
+  void PrintDocument(int page_type, int print_item, bool use_range, int first_page, int last_page,
+                     const std::string& handoff_folder = {});
   // Closes the open document without saving; failures are ignored.
   void CloseDocument();
   // Ends the word processor at once, dropping the document unclosed: for the last document of

@@ -11,7 +11,9 @@
 #include <fstream>
 
 #include "convert/child_process.h"
+#include "convert/conversion_state.h"
 #include "convert/handoff.h"
+#include "convert/printer_spooler.h"
 #include "tests/convert/file_bytes.h"
 #include "platform/printer_table.h"
 
@@ -87,14 +89,33 @@ TEST_F(ConverterTest, JobsBecomeTmpPdf) {
 
 // A print with its own hand-off folder is answered there; the shared folder is left alone.
 TEST_F(ConverterTest, APrintWithItsOwnFolderIsAnsweredThere) {
-  const fs::path own = home_ / "job-1";
-  fs::create_directories(own);
-  fs::copy_file(folder_ / "config.dat", own / "config.dat");
-  WriteHandOffLines(own / "ProcessResult.dat", {"2"});
+  const fs::path own = PrepareOwnHandOffFolder("job-1");
+  EXPECT_EQ(own.string(), (folder_ / "job-1").string() + "/");
+  EXPECT_EQ(ReadHandOffLines(own / "config.dat"), ReadHandOffLines(folder_ / "config.dat"));
   ASSERT_EQ(Convert(kPostScript, own), "0\r\n");
   EXPECT_EQ(RunProgram({"qpdf", "--check", (own / "tmp.pdf").string()}), 0);
   EXPECT_EQ(Bytes(folder_ / "ProcessResult.dat"), "2\r\n");
   EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf"));
+
+  // The program's side of the same: the spooler names the folder, the answer and the PDF are
+  // taken from it and the answer is reset there.
+  const platform::PrinterEntry printer{"KORA WRITER", "", "", home_ / "spool", fs::path(VELTRANE_BIN_DIR) / "KoraConvertToPDF"};
+  const fs::path job = NewSpoolJob(printer);
+  Put(job, kPostScript);
+  SetOutputName("report", own.string());
+  EXPECT_EQ(Bytes(own / "Outputfile.dat"), "report\r\n");
+  SubmitSpoolJob(printer, job, own.string());
+  ASSERT_TRUE(WaitForPrinterAnswer(std::chrono::seconds(60), own.string()));
+  ConversionState state;
+  state.HandOff = own.string();
+  ASSERT_TRUE(TakePrinterAnswer(state));
+  EXPECT_TRUE(state.PrinterSucceeded);
+  EXPECT_EQ(Bytes(own / "ProcessResult.dat"), "2\r\n");
+  CopyConvertedPdf(home_ / "report.pdf", own.string());
+  EXPECT_EQ(RunProgram({"qpdf", "--check", (home_ / "report.pdf").string()}), 0);
+  EXPECT_FALSE(fs::exists(own / "tmp.pdf"));
+  EXPECT_EQ(Bytes(folder_ / "ProcessResult.dat"), "2\r\n");
+  EndConverterProcesses();
 
   // Without its "config.dat" the print fails, and says so in its own folder.
   const fs::path bare = home_ / "job-2";
