@@ -116,6 +116,7 @@ void TPDFDocument::Clear() {
   versionSet_ = false;
   linearized_ = false;
   hybrid_ = false;
+  cutObject_.clear();
   Password.clear();
   if (security_) security_->Reset();
   pageTree_ = std::make_unique<TPDFPageTree>(*this, nullptr);
@@ -241,6 +242,14 @@ TPDFArray* TPDFDocument::EnsureID() {
 int TPDFDocument::EncryptionMode() {
   if (security_) return security_->EncryptionMode();
   return trailer_->GetValue("Encrypt") != nullptr ? 2 : 0;
+}
+
+std::string TPDFDocument::CannotChangeReason() {
+  switch (EncryptionMode()) {
+    case 0: return {};
+    case 1: return Password.empty() ? kPasswordNotGiven : "";
+    default: return kUnusableEncryption;
+  }
 }
 
 void TPDFDocument::SetSecurityHandler(std::unique_ptr<TPDFSecurityHandler> handler) { security_ = std::move(handler); }

@@ -152,6 +152,11 @@ class TPDFDocument {
 
   // ---- encryption hook ----
   int EncryptionMode();
+  // Why the document must not be changed, "" when it may: new content written into a document
+  // whose objects stay enciphered (a handler we cannot use, a password not given) is damage.
+  std::string CannotChangeReason();
+  static constexpr const char* kUnusableEncryption = "encrypted with a security handler this engine cannot use";
+  static constexpr const char* kPasswordNotGiven = "encrypted, and the password it needs was not given";
   void SetSecurityHandler(std::unique_ptr<TPDFSecurityHandler> handler);
   TPDFSecurityHandler* SecurityHandler() { return security_.get(); }
   std::string Password;  // empty, or '!' followed by the accepted password
@@ -159,6 +164,8 @@ class TPDFDocument {
   // ---- diagnostics ----
   TPDFErrorKind LastError() const { return lastError_; }
   const std::string& LastErrorText() const { return lastErrorText_; }
+  // What of the file could not be read (objects skipped or read as null): the saved document
+  // differs from the file there.
   const std::vector<std::string>& Warnings() const { return warnings_; }
   std::size_t SuppressedWarnings() const { return suppressedWarnings_; }
   void Warn(std::string text);
@@ -172,7 +179,8 @@ class TPDFDocument {
   friend class TDocumentLoader;
   bool Fail(TPDFErrorKind kind, std::string text);
   bool LoadImage();
-  void ReadHeaderVersion();
+  // Reads the version and returns where the header starts.
+  std::size_t ReadHeaderVersion();
   void CheckLinearized();
   void IndexObject(TPDFIndObj* entry);
   void SetSize(double size);
@@ -200,6 +208,9 @@ class TPDFDocument {
   int loadDepth_ = 0;
   TPDFErrorKind lastError_ = TPDFErrorKind::None;
   std::string lastErrorText_;
+  // Set when an object was parsed only in part (nested deeper than the parser follows): such a
+  // document is not written, as the shortened object would stand for the whole one.
+  std::string cutObject_;
   std::vector<std::string> warnings_;
   std::size_t suppressedWarnings_ = 0;
 };

@@ -138,27 +138,31 @@ bool TPDFDocument::LoadFromMemory(std::string bytes) {
   return ok;
 }
 
-void TPDFDocument::ReadHeaderVersion() {
+std::size_t TPDFDocument::ReadHeaderVersion() {
   std::string_view head = std::string_view(image_).substr(0, 1024);
-  std::size_t p = head.find("%PDF-");
+  std::size_t start = head.find("%PDF-");
+  std::size_t p = start;
   if (p != std::string_view::npos) {
     p += 5;
   } else {
-    std::size_t ps = head.find("%!PS-Adobe-");
-    if (ps == std::string_view::npos) return;
-    std::size_t pdf = head.substr(ps + 11, 20).find("PDF-");
-    if (pdf == std::string_view::npos) return;
-    p = ps + 11 + pdf + 4;
+    start = head.find("%!PS-Adobe-");
+    if (start == std::string_view::npos) return 0;
+    std::size_t pdf = head.substr(start + 11, 20).find("PDF-");
+    if (pdf == std::string_view::npos) return 0;
+    p = start + 11 + pdf + 4;
   }
   std::size_t end = p;
   while (end < head.size() && (IsDigit(head[end]) || head[end] == '.')) ++end;
   version_ = std::string(head.substr(p, end - p));
+  return start;
 }
 
 bool TPDFDocument::LoadImage() {
   version_.clear();
-  ReadHeaderVersion();
+  const std::size_t header = ReadHeaderVersion();
   if (!ValidVersionText(version_)) return Fail(TPDFErrorKind::Damaged, "not a PDF file (no %PDF- header)");
+  // Offsets count from the header: whatever comes before it (a mail or spool prefix) is not PDF.
+  if (header > 0) image_.erase(0, header);
 
   // Cross-references: the first report of an object number wins (the newest section is read first).
   std::vector<CollectedEntry> collected;
@@ -244,6 +248,11 @@ bool TPDFDocument::LoadImage() {
   // The password comes first: pages may sit in object streams that only it opens.
   if (security_) security_->AfterLoad();
   RebuildPageTree();
+  // A file whose objects can be read must lead to its pages; one still locked is read later.
+  if (CannotChangeReason().empty()) {
+    if (trailer_->GetDictionary("Root") == nullptr) return Fail(TPDFErrorKind::Damaged, "no document catalog (/Root)");
+    if (pageTree_->Root() == nullptr) return Fail(TPDFErrorKind::Damaged, "no page tree (/Pages)");
+  }
   CheckLinearized();
   return true;
 }
@@ -303,7 +312,8 @@ const TPDFDocument::ObjectStreamCache* TPDFDocument::DecodedObjectStream(std::in
     }
     cache->index.push_back(v);
   }
-  if (cache->index.size() < wanted) return nullptr;
+  // A /N larger than the header (as damaged files have) still leaves the pairs that are there.
+  cache->index.resize(cache->index.size() & ~std::size_t{1});
   ObjectStreamCache* raw = cache.get();
   objectStreams_[number] = std::move(cache);
   return raw;
@@ -315,16 +325,29 @@ std::string TPDFDocument::RawObjectText(TPDFIndObj& entry) {
     if (entry.RawOffset == 0) return {};
     return image_.substr(entry.RawOffset, entry.RawLength);
   }
+  const std::string missing = "object " + std::to_string(entry.Number) + " is not in object stream " +
+                              std::to_string(entry.StreamNumber) + "; read as null";
   const std::string fallback = header + "\rnull\rendobj";
   const ObjectStreamCache* cache = DecodedObjectStream(entry.StreamNumber);
-  if (cache == nullptr) return fallback;
+  // Without a password the stream cannot be read yet; the object is read again once it is given.
+  const bool locked = EncryptionMode() == 1 && Password.empty();
+  if (cache == nullptr) {
+    if (!locked) Warn(missing);
+    return fallback;
+  }
   const std::size_t n = cache->index.size() / 2;
   const std::size_t i = static_cast<std::size_t>(entry.StreamIndex);
-  if (i >= n || cache->index[2 * i] != entry.Number) return fallback;
+  if (i >= n || cache->index[2 * i] != entry.Number) {
+    if (!locked) Warn(missing);
+    return fallback;
+  }
   const std::size_t begin = cache->first + static_cast<std::size_t>(cache->index[2 * i + 1]);
   std::size_t end = i + 1 < n ? cache->first + static_cast<std::size_t>(cache->index[2 * i + 3]) : cache->data.size();
   end = std::min(end, cache->data.size());
-  if (begin > end) return fallback;
+  if (begin > end) {
+    Warn(missing);
+    return fallback;
+  }
   return header + "\r" + cache->data.substr(begin, end - begin);
 }
 
@@ -353,7 +376,12 @@ TPDFObject* TPDFDocument::LoadObject(TPDFIndObj& entry) {
   const std::size_t afterHeader = MatchObjectHeader(text.substr(0, 512), entry.Number, entry.Generation);
   if (afterHeader != std::string_view::npos) {
     std::size_t pos = afterHeader;
-    object = ParseObjectAt(*pool_, text, pos);
+    bool cut = false;
+    object = ParseObjectAt(*pool_, text, pos, &cut);
+    if (cut && cutObject_.empty()) {
+      cutObject_ = "object " + std::to_string(entry.Number) + " is nested deeper than " +
+                   std::to_string(kMaxParseDepth) + " levels";
+    }
   }
   if (object == nullptr) {
     object = pool_->NewNull();

@@ -123,7 +123,13 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
         if (raw.back() != '\n' && raw.back() != '\r') out.Write("\n");
       } else {
         if (!entry.Loaded) LoadObject(entry);
-        if (entry.Object == nullptr) continue;
+        if (entry.Compressed && EncryptionMode() == 1 && Password.empty()) {
+          Warn("object " + std::to_string(entry.Number) + " sits in an enciphered object stream and no password was given; written as null");
+        }
+        if (entry.Object == nullptr) {
+          Warn("object " + std::to_string(entry.Number) + " could not be read; not written");
+          continue;
+        }
         text.clear();
         text += std::to_string(entry.Number);
         text += ' ';
@@ -142,6 +148,7 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
       }
     }
     objectStreams_.clear();
+    if (!cutObject_.empty()) return Fail(TPDFErrorKind::Damaged, cutObject_);
 
     const std::size_t xrefPosition = out.Position();
     auto appendEntry = [&text](const WriteEntry& e) {
@@ -170,11 +177,10 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
       }
     }
     out.Write(text);
-    const double fullSize = static_cast<double>(highest) + 1;
     trailer_->Delete("XRefStm");
-    // Readers ignore table entries beyond /Size; a smaller /Size would hide objects we wrote.
-    double size = 0;
-    if (!trailer_->GetNumber("Size", size) || size < fullSize) SetSize(fullSize);
+    // /Size names exactly the table written: a smaller one hides objects, a larger one names
+    // entries the table does not have.
+    SetSize(static_cast<double>(highest) + 1);
     text = "trailer\n";
     trailer_->AppendPDF(text);
     if (text.back() != '\n') text += '\n';

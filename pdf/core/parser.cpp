@@ -46,8 +46,14 @@ class Scanner {
     }
   }
 
+  bool Cut() const { return cut_; }
+
   TPDFObject* ReadToken(int depth) {
-    if (pos_ >= t_.size() || depth > kMaxParseDepth) return nullptr;
+    if (pos_ >= t_.size()) return nullptr;
+    if (depth > kMaxParseDepth) {
+      cut_ = true;
+      return nullptr;
+    }
     const char c = t_[pos_];
     switch (c) {
       case '<':
@@ -259,16 +265,19 @@ class Scanner {
   TPDFStructure& pool_;
   std::string_view t_;
   size_t pos_;
+  bool cut_ = false;
 };
 
 }  // namespace
 
-TPDFObject* ParseObjectAt(TPDFStructure& pool, std::string_view text, std::size_t& pos) {
+TPDFObject* ParseObjectAt(TPDFStructure& pool, std::string_view text, std::size_t& pos, bool* cut) {
+  if (cut != nullptr) *cut = false;
   if (pos >= text.size()) return nullptr;
   Scanner scanner(pool, text, pos);
   scanner.SkipWhitespace();
   TPDFObject* object = scanner.ReadToken(0);
   pos = scanner.Position();
+  if (cut != nullptr) *cut = scanner.Cut();
   return object;
 }
 

@@ -15,8 +15,9 @@ class TPDFStructure;
 inline constexpr int kMaxParseDepth = 256;
 
 // Reads the first value at or after `pos` (whitespace and comments skipped) and moves `pos` past
-// it. Returns nullptr, leaving `pos` at the unreadable token, when there is none.
-TPDFObject* ParseObjectAt(TPDFStructure& pool, std::string_view text, std::size_t& pos);
+// it. Returns nullptr, leaving `pos` at the unreadable token, when there is none. `cut`, when
+// given, tells whether the value was nested deeper than kMaxParseDepth and so read in part.
+TPDFObject* ParseObjectAt(TPDFStructure& pool, std::string_view text, std::size_t& pos, bool* cut = nullptr);
 
 bool IsPdfWhitespace(unsigned char c);
 bool IsPdfDelimiter(unsigned char c);

@@ -3,6 +3,7 @@
 
 #include "pdf/core/document.h"
 #include "pdf/core/filters.h"
+#include "pdf/core/security_handler.h"
 #include "pdf_builder.h"
 
 using namespace veltrane::pdf;
@@ -16,8 +17,8 @@ std::string Trailer(const std::string& saved) {
 }
 
 // Objects 1-6 of ThreePages, object 7 an object stream holding 8 and 9, object 10 the
-// cross-reference stream (/W [1 2 1], no filter).
-std::string XRefStreamPdf() {
+// cross-reference stream (/W [1 2 1], no filter). `count` is the object stream's /N.
+std::string XRefStreamPdf(const std::string& count = "2") {
   std::string pdf = "%PDF-1.5\n";
   auto offsets = AppendObjects(pdf, ThreePages());
   const std::string obj8 = "<< /Type /Font /Name /F1 >>";
@@ -25,7 +26,7 @@ std::string XRefStreamPdf() {
   const std::string header = "8 0 9 " + std::to_string(obj8.size() + 1) + " ";
   const std::string content = header + obj8 + " " + obj9;
   offsets[7] = pdf.size();
-  pdf += "7 0 obj\n<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+  pdf += "7 0 obj\n<< /Type /ObjStm /N " + count + " /First " + std::to_string(header.size()) + " /Length " +
          std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream\nendobj\n";
   offsets[10] = pdf.size();
   std::string rows;
@@ -109,9 +110,10 @@ TEST(DocumentLoad, IncrementalUpdateNewestWinsAndPrevLoopIsCut) {
   std::string looped = pdf;
   const std::string prev = "/Prev " + std::to_string(firstXref);
   looped.replace(looped.rfind(prev), prev.size(), "/Prev " + std::to_string(secondXref) + std::string(prev.size() - 6 - std::to_string(secondXref).size(), ' '));
+  // Only the newest section is read, which holds no catalog: the load ends, and fails.
   TPDFDocument loop;
-  ASSERT_TRUE(loop.LoadFromMemory(looped));
-  EXPECT_EQ(loop.Objects().size(), 1u);
+  EXPECT_FALSE(loop.LoadFromMemory(looped));
+  EXPECT_EQ(loop.LastErrorText(), "no document catalog (/Root)");
 }
 
 TEST(DocumentLoad, CrossReferenceStreamAndObjectStream) {
@@ -206,6 +208,93 @@ TEST(DocumentLoad, FailuresLeaveTheDocumentEmptyWithAKind) {
   TPDFDocument missing;
   EXPECT_FALSE(missing.LoadFromFile("/nonexistent/file.pdf"));
   EXPECT_EQ(missing.LastError(), TPDFErrorKind::IO);
+}
+
+// What the reader cannot take in full fails loudly instead of writing a different file.
+TEST(DocumentLoad, TextBeforeTheHeaderAndMissingCatalogOrPageTree) {
+  TPDFDocument prefixed;
+  ASSERT_TRUE(prefixed.LoadFromMemory("Mail prefix.\r\n" + ClassicPdf(ThreePages(), "/Root 1 0 R")))
+      << prefixed.LastErrorText();
+  EXPECT_EQ(prefixed.PageTree().PageCount(), 3);
+  EXPECT_TRUE(prefixed.Warnings().empty());
+  TPDFDocument again;
+  ASSERT_TRUE(again.LoadFromMemory(prefixed.WriteToString()));
+  EXPECT_EQ(again.PageTree().PageCount(), 3);
+
+  auto noPages = ThreePages();
+  noPages[1] = "<< /Type /Catalog >>";
+  const std::pair<std::string, const char*> broken[] = {
+      {ClassicPdf(ThreePages(), "/Root 9 0 R"), "no document catalog (/Root)"},
+      {ClassicPdf(noPages, "/Root 1 0 R"), "no page tree (/Pages)"},
+  };
+  for (const auto& [bytes, error] : broken) {
+    TPDFDocument doc;
+    EXPECT_FALSE(doc.LoadFromMemory(bytes));
+    EXPECT_EQ(doc.LastErrorText(), error);
+  }
+}
+
+TEST(DocumentLoad, ObjectsCutOrMissingAreNeverWrittenSilently) {
+  // Nested deeper than the parser follows: read lazily it is copied whole; parsed, not written.
+  auto objects = ThreePages();
+  objects[7] = std::string(300, '[') + std::string(300, ']');
+  const std::string deep = ClassicPdf(objects, "/Root 1 0 R");
+  TPDFDocument lazy;
+  ASSERT_TRUE(lazy.LoadFromMemory(deep));
+  EXPECT_NE(lazy.WriteToString().find(objects[7]), std::string::npos);
+  TPDFDocument all;
+  ASSERT_TRUE(all.LoadFromMemory(deep));
+  all.LoadAllObjects();
+  EXPECT_EQ(all.WriteToString(), "");
+  EXPECT_EQ(all.LastErrorText(), "object 7 is nested deeper than 256 levels");
+
+  // An object stream claiming far more objects than it holds still gives those it holds; one
+  // it does not hold is a warning.
+  const std::string claims = XRefStreamPdf("1000000000");
+  std::string lacks = XRefStreamPdf();
+  lacks.replace(lacks.find("8 0 9 "), 6, "8 0 5 ");
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(claims)) << doc.LastErrorText();
+  ASSERT_NE(doc.Resolve(9, 0)->AsString(), nullptr);
+  EXPECT_EQ(doc.Resolve(9, 0)->AsString()->Value, "hello");
+  EXPECT_TRUE(doc.Warnings().empty());
+  ASSERT_TRUE(doc.LoadFromMemory(lacks)) << doc.LastErrorText();
+  EXPECT_NE(doc.Resolve(8, 0)->AsDictionary(), nullptr);
+  EXPECT_TRUE(doc.Resolve(9, 0)->IsNull());
+  ASSERT_EQ(doc.Warnings().size(), 1u);
+  EXPECT_EQ(doc.Warnings()[0], "object 9 is not in object stream 7; read as null");
+}
+
+// New content in a document whose objects stay enciphered would be damage: it is refused.
+TEST(DocumentLoad, DocumentsWhoseObjectsStayEncipheredCannotBeChanged) {
+  const std::string plain = ClassicPdf(ThreePages(), "/Root 1 0 R");
+  TPDFDocument source;
+  ASSERT_TRUE(source.LoadFromMemory(plain));
+  EXPECT_EQ(source.CannotChangeReason(), "");
+  ASSERT_TRUE(TPDFStandardSecurity::Install(source).ApplyEncryption("own", "usr", {15, 15}, true));
+  const std::string locked = source.WriteToString();
+  auto objects = ThreePages();
+  objects[7] = "<< /Filter /Unknown >>";
+  const std::string unusable = ClassicPdf(objects, "/Root 1 0 R /Encrypt 7 0 R");
+
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(unusable));
+  EXPECT_STREQ(doc.CannotChangeReason().c_str(), TPDFDocument::kUnusableEncryption);
+  ASSERT_TRUE(doc.LoadFromMemory(locked));
+  EXPECT_STREQ(doc.CannotChangeReason().c_str(), TPDFDocument::kPasswordNotGiven);
+  EXPECT_EQ(TPDFStandardSecurity::Install(doc).SetPassword("usr"), 1);
+  EXPECT_EQ(doc.CannotChangeReason(), "");
+}
+
+TEST(DocumentSave, SizeNamesExactlyTheTableWritten) {
+  // Free entries listed up to /Size 33, the highest object 6: both shrink to 7 entries.
+  std::string pdf = ClassicPdf(ThreePages(), "/Root 1 0 R");
+  pdf.replace(pdf.find("/Size 7"), 7, "/Size 33");
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(pdf));
+  const std::string saved = doc.WriteToString();
+  EXPECT_NE(saved.find("xref\n0 7\n"), std::string::npos);
+  EXPECT_NE(Trailer(saved).find("/Size 7"), std::string::npos);
 }
 
 TEST(DocumentSave, NewDocumentAndReproducibleID) {
