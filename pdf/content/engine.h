@@ -54,6 +54,12 @@ class TPDFEngine {
   int SaveToFile(const std::string& fileName);
   int CheckObjects();
   int LastErrorCode() const { return lastError_; }
+  // The selected document: why it must not be changed ("" when it may), what of its file could
+  // not be read, and why its last load or save failed.
+  std::string CannotChangeReason() { return Doc().CannotChangeReason(); }
+  const std::vector<std::string>& ReadWarnings() { return Doc().Warnings(); }
+  std::size_t SuppressedReadWarnings() { return Doc().SuppressedWarnings(); }
+  const std::string& DocumentErrorText() { return Doc().LastErrorText(); }
 
   // Named file lists for merging whole files; the merge itself belongs to the merge section.
   int AddToFileList(const std::string& list, const std::string& fileName);

@@ -9,6 +9,7 @@
 #include "pdf/content/engine.h"
 #include "postprocess/outline_tree.h"
 #include "command_registry.h"
+#include "document_checks.h"
 
 namespace {
 
@@ -55,12 +56,13 @@ int RunBookmarks(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf bookmarks: cannot read " << args[0] << " as a PDF file\n";
     return 1;
   }
+  if (veltrane::tool::Refuse("bookmarks", args[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::ReplaceBookmarksWithHeadings(engine, headings);
   if (!engine.SaveToFile(args[1])) {
-    std::cerr << "veltrane-pdf bookmarks: cannot write " << args[1] << "\n";
+    std::cerr << "veltrane-pdf bookmarks: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("bookmarks", args[0], engine.ReadWarnings(), engine.SuppressedReadWarnings());
 }
 
 VELTRANE_PDF_COMMAND(bookmarks, "bookmarks FILE OUT HEADINGS.tsv",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "pdf/core/document.h"
 #include "pdf/core/page_deletion.h"
 
@@ -31,10 +32,7 @@ int RunDeletePages(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf delete-pages: " << args[0] << ": " << doc.LastErrorText() << "\n";
     return 1;
   }
-  if (doc.EncryptionMode() == 2) {
-    std::cerr << "veltrane-pdf delete-pages: " << args[0] << ": encrypted with a security handler this engine cannot use\n";
-    return 1;
-  }
+  if (veltrane::tool::Refuse("delete-pages", args[0], doc.CannotChangeReason())) return 1;
   const int pages = doc.PageTree().PageCount();
   if (veltrane::pdf::DeletePages(doc, first, count) == 0) {
     std::cerr << "veltrane-pdf delete-pages: " << args[0] << ": cannot delete " << count << " page(s) from page "
@@ -42,10 +40,10 @@ int RunDeletePages(const std::vector<std::string>& args) {
     return 1;
   }
   if (!doc.SaveToFile(args[1])) {
-    std::cerr << "veltrane-pdf delete-pages: " << args[1] << ": cannot be written\n";
+    std::cerr << "veltrane-pdf delete-pages: " << args[1] << ": cannot be written: " << doc.LastErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("delete-pages", args[0], doc.Warnings(), doc.SuppressedWarnings());
 }
 
 }  // namespace

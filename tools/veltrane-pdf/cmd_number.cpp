@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "option_values.h"
 #include "pdf/content/engine.h"
 #include "postprocess/page_number.h"
@@ -92,12 +93,13 @@ int RunNumber(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf number: " << files[0] << ": cannot read this PDF\n";
     return 1;
   }
+  if (veltrane::tool::Refuse("number", files[0], engine.CannotChangeReason())) return 1;
   numbers.Stamp(engine);
   if (engine.SaveToFile(files[1]) != 1) {
-    std::cerr << "veltrane-pdf number: " << files[1] << ": cannot write the PDF\n";
+    std::cerr << "veltrane-pdf number: " << files[1] << ": cannot write the PDF: " << engine.DocumentErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("number", files[0], engine.ReadWarnings(), engine.SuppressedReadWarnings());
 }
 
 }  // namespace

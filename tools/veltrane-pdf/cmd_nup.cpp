@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "pdf/content/engine.h"
 #include "postprocess/nup.h"
 
@@ -76,12 +77,13 @@ int RunNup(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf nup: " << files[0] << ": cannot be loaded as a PDF\n";
     return 1;
   }
+  if (veltrane::tool::Refuse("nup", files[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::LayoutPages(engine, settings);
   if (!engine.SaveToFile(files[1])) {
-    std::cerr << "veltrane-pdf nup: " << files[1] << ": cannot be written\n";
+    std::cerr << "veltrane-pdf nup: " << files[1] << ": cannot be written: " << engine.DocumentErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("nup", files[0], engine.ReadWarnings(), engine.SuppressedReadWarnings());
 }
 
 }  // namespace

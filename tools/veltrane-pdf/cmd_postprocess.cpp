@@ -11,6 +11,7 @@
 
 #include "app/output_settings.h"
 #include "command_registry.h"
+#include "pdf/core/document.h"
 #include "postprocess/pipeline.h"
 #include "postprocess/pipeline_steps.h"
 #include "settings/application_settings.h"
@@ -44,6 +45,14 @@ class WorkCopy {
   fs::path path_;
 };
 
+// The reason the other commands give for a file the pipeline could not open.
+std::string WhyNotOpened(const fs::path& in) {
+  veltrane::pdf::TPDFDocument doc;
+  if (!doc.LoadFromFile(in.string())) return doc.LastErrorText();
+  const std::string reason = doc.CannotChangeReason();
+  return reason.empty() ? "cannot read it as a PDF file" : reason;
+}
+
 int RunPostprocess(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2 || args[0] == "--help") {
     std::cerr << "usage: veltrane-pdf postprocess IN [OUT]\n";
@@ -72,10 +81,10 @@ int RunPostprocess(const std::vector<std::string>& args) {
     const auto result = veltrane::postprocess::RunPipeline(veltrane::postprocess::PipelineOrder::Batch, work.path(),
                                                            steps, [](const std::string&) {});
     if (result != veltrane::postprocess::PipelineResult::Saved) {
-      std::cerr << "veltrane-pdf postprocess: " << in.string()
-                << (result == veltrane::postprocess::PipelineResult::NotOpened
-                        ? ": cannot read it as a PDF file (or it needs a password)\n"
-                        : ": cannot write the processed file\n");
+      std::cerr << "veltrane-pdf postprocess: " << in.string() << ": "
+                << (result == veltrane::postprocess::PipelineResult::NotOpened ? WhyNotOpened(in)
+                                                                               : "cannot write the processed file")
+                << "\n";
       return 1;
     }
     work.MoveTo(fs::absolute(out));

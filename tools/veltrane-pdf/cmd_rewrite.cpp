@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "pdf/core/document.h"
 
 namespace {
@@ -32,8 +33,9 @@ int RunRewrite(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf rewrite: " << files[0] << ": " << doc.LastErrorText() << "\n";
     return 1;
   }
-  if (doc.EncryptionMode() == 2) {
-    std::cerr << "veltrane-pdf rewrite: " << files[0] << ": encrypted with a security handler this engine cannot use\n";
+  // A document locked by a password is copied as it is stored; one we cannot read at all is not.
+  if (doc.EncryptionMode() == 2 &&
+      veltrane::tool::Refuse("rewrite", files[0], veltrane::pdf::TPDFDocument::kUnusableEncryption)) {
     return 1;
   }
   if (loadAll) doc.LoadAllObjects();
@@ -41,7 +43,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf rewrite: " << files[1] << ": " << doc.LastErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("rewrite", files[0], doc.Warnings(), doc.SuppressedWarnings());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pdf/content/pdf_text.h"
 #include "platform/code_page.h"
 #include "command_registry.h"
+#include "document_checks.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int RunSetInfo(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf set-info: cannot read " << args[0] << " as a PDF file\n";
     return 1;
   }
+  if (veltrane::tool::Refuse("set-info", args[0], engine.CannotChangeReason())) return 1;
   for (size_t i = 2; i < args.size(); ++i) {
     const auto eq = args[i].find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -61,10 +63,10 @@ int RunSetInfo(const std::vector<std::string>& args) {
     }
   }
   if (!engine.SaveToFile(args[1])) {
-    std::cerr << "veltrane-pdf set-info: cannot write " << args[1] << "\n";
+    std::cerr << "veltrane-pdf set-info: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("set-info", args[0], engine.ReadWarnings(), engine.SuppressedReadWarnings());
 }
 
 const veltrane::tool::TCommandRegistrar kSetInfoCommand("set-info", "set-info FILE OUT key=value...",

@@ -9,6 +9,7 @@
 #include "pdf/content/engine.h"
 #include "postprocess/viewer_settings.h"
 #include "command_registry.h"
+#include "document_checks.h"
 
 namespace {
 
@@ -67,12 +68,13 @@ int RunViewer(const std::vector<std::string>& args) {
     std::cerr << "veltrane-pdf viewer: cannot read " << args[0] << " as a PDF file\n";
     return 1;
   }
+  if (veltrane::tool::Refuse("viewer", args[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::ApplyViewerSettings(engine, o);
   if (!engine.SaveToFile(args[1])) {
-    std::cerr << "veltrane-pdf viewer: cannot write " << args[1] << "\n";
+    std::cerr << "veltrane-pdf viewer: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;
   }
-  return 0;
+  return veltrane::tool::ExitAfterReading("viewer", args[0], engine.ReadWarnings(), engine.SuppressedReadWarnings());
 }
 
 VELTRANE_PDF_COMMAND(viewer, "viewer FILE OUT [--page N] [--zoom Z] [--mode M] [--hide-toolbar ...]",

@@ -4,7 +4,7 @@
 //   VELTRANE_PDF_COMMAND(info, "info FILE", "header version, pages, encryption, objects", RunInfo);
 //
 // Exit codes: 0 success, 1 the operation failed (one line on stderr naming the file and the
-// problem), 2 wrong usage. Commands that write a file write it to a temporary name and rename
+// problem), 2 wrong usage, 3 written but parts of the input could not be read. Commands that write a file write it to a temporary name and rename
 // it, so that a failure leaves no output behind.
 #pragma once
 

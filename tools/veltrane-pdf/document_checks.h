@@ -1,0 +1,22 @@
+#pragma once
+// The checks around a command that changes a PDF: a document whose objects stay enciphered is
+// refused, and what of the input could not be read is told and turns the exit code nonzero.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace veltrane::tool {
+
+// The output was written, but parts of the input could not be read (each named on stderr).
+constexpr int kExitReadInPart = 3;
+
+// When `reason` is not empty: prints "veltrane-pdf COMMAND: FILE: REASON" and returns true.
+bool Refuse(const char* command, const std::string& file, const std::string& reason);
+
+// Prints each warning as "veltrane-pdf COMMAND: FILE: warning: TEXT" and returns the command's
+// exit code after writing its output: 0, or kExitReadInPart when there was any.
+int ExitAfterReading(const char* command, const std::string& file, const std::vector<std::string>& warnings,
+                     std::size_t suppressed);
+
+}  // namespace veltrane::tool
