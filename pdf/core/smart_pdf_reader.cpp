@@ -60,12 +60,14 @@ std::string TSmartPDFReader::ReadAt(int64_t offset, size_t size) {
   if (offset >= size_) return out;
   size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), size_ - offset));
   out.resize(size);
-  if (std::fseek(file_, offset, SEEK_SET) != 0) return {};
+  if (std::fseek(file_, offset + base_, SEEK_SET) != 0) return {};
   out.resize(std::fread(out.data(), 1, size, file_));
   return out;
 }
 
 void TSmartPDFReader::Read() {
+  size_ += base_;
+  base_ = 0;
   const std::string head = ReadAt(0, 1024);
   size_t at = head.find("%PDF-");
   size_t version_at = std::string::npos;
@@ -84,6 +86,9 @@ void TSmartPDFReader::Read() {
     error_ = kNoHeader;
     return;
   }
+  // Text before the header (a mail or spool prefix) is not part of the PDF.
+  base_ = static_cast<int64_t>(at);
+  size_ -= base_;
   const int64_t start = FindStartXRef();
   if (start <= 0 || !ReadSection(start, 0)) {
     error_ = kBadCrossReferences;

@@ -64,7 +64,8 @@ class TSmartPDFReader {
 
   std::string path_;
   std::FILE* file_ = nullptr;
-  int64_t size_ = 0;
+  int64_t size_ = 0;  // bytes from the header on
+  int64_t base_ = 0;  // where the header starts: offsets count from there
   int error_ = kNone;
   std::string version_;
   std::vector<std::string> trailers_;

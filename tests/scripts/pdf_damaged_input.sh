@@ -38,6 +38,13 @@ rewrites_whole() {  # rewrites_whole NAME FILE [--load-all]
 { printf 'X-Spool: 1234\n'; cat "$src"; } >"$work/prefixed.pdf"
 rewrites_whole "text before the header" "$work/prefixed.pdf"
 rewrites_whole "text before the header, every object parsed" "$work/prefixed.pdf" --load-all
+if "$tool" merge "$work/merged.pdf" "$work/own.pdf" "$work/prefixed.pdf" >"$work/log" 2>&1; then
+  qpdf --check "$work/merged.pdf" >/dev/null 2>&1 || { echo "FAIL merge with text before the header: qpdf --check"; fail=1; }
+  [ "$(pdftotext -q "$work/merged.pdf" - | wc -w)" -eq $(($(pdftotext -q "$work/own.pdf" - | wc -w) + $(pdftotext -q "$src" - | wc -w))) ] ||
+    { echo "FAIL merge with text before the header: words lost"; fail=1; }
+else
+  echo "FAIL merge with text before the header: exit $?"; cat "$work/log"; fail=1
+fi
 
 # An object stream whose /N claims more objects than its header lists.
 qpdf --object-streams=generate "$src" "$work/objstm.pdf"
