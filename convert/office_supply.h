@@ -1,7 +1,8 @@
 #pragma once
-// Keeps one word processor running between documents: starting one costs more than most
+// Keeps the word processors running between documents: starting one costs more than most
 // documents take to lay out. A spent instance (100 documents, any failure, a timeout) is quit and
-// the next document gets a fresh one. One conversion runs at a time; the supply is still guarded.
+// the next document gets a fresh one. Conversions side by side each take an instance of their
+// own, on a profile of its own.
 
 #include <chrono>
 #include <memory>
@@ -13,11 +14,11 @@ namespace veltrane::convert {
 // Documents one instance handles before it is replaced.
 inline constexpr int kDocumentsPerOffice = 100;
 
-// The running instance, or a new one started within `timeout`. Throws ConversionError.
+// A kept instance, or a new one started within `timeout`. Throws ConversionError.
 std::unique_ptr<OfficeInstance> TakeOffice(std::chrono::seconds timeout);
 // Keeps the instance for the next document unless it failed or is spent.
 void GiveBackOffice(std::unique_ptr<OfficeInstance> office);
-// Quits the instance kept for the next document (at the end of the program).
+// Quits the instances kept for the next documents (at the end of a run or of the program).
 void ShutDownOffice();
 
 }  // namespace veltrane::convert

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "convert/conversion_state.h"
@@ -255,6 +256,36 @@ TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
 
 // The last document of a process ends its word processor at once; nothing of it stays behind,
 // and the next document gets a fresh one.
+// Conversions side by side each take a word processor of their own, on a profile of its own, and
+// both are kept for the next documents.
+TEST(OfficeConversion, ConversionsSideBySideTakeAWordProcessorEach) {
+  ShutDownOffice();
+  std::unique_ptr<OfficeInstance> first, second;
+  std::thread other([&] { second = TakeOffice(std::chrono::seconds(60)); });
+  first = TakeOffice(std::chrono::seconds(60));
+  other.join();
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(second->Running());
+  auto profile_of = [](pid_t leader) {
+    const auto line = test::Bytes("/proc/" + std::to_string(leader) + "/cmdline");
+    const auto at = line.find("UserInstallation=");
+    return at == std::string::npos ? std::string() : line.substr(at, line.find('\0', at) - at);
+  };
+  const std::set<pid_t> groups = {first->process_group(), second->process_group()};
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_FALSE(profile_of(first->process_group()).empty());
+  EXPECT_NE(profile_of(first->process_group()), profile_of(second->process_group()));
+  GiveBackOffice(std::move(first));
+  GiveBackOffice(std::move(second));
+  first = TakeOffice(std::chrono::seconds(60));
+  second = TakeOffice(std::chrono::seconds(60));
+  EXPECT_EQ((std::set<pid_t>{first->process_group(), second->process_group()}), groups);
+  GiveBackOffice(std::move(first));
+  GiveBackOffice(std::move(second));
+  ShutDownOffice();
+}
+
 TEST(OfficeConversion, EndingTheWordProcessorLeavesNothingRunning) {
   const fs::path document = home / "ending.docx";
   test::SaveAs(MakeSource("ending", 2), document, "MS Word 2007 XML");
