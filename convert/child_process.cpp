@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "convert/conversion_error.h"
 #include "platform/termination.h"
@@ -24,7 +25,7 @@ namespace veltrane::convert {
 namespace {
 
 std::mutex tracked_mutex;
-std::vector<pid_t> tracked;
+std::vector<std::pair<pid_t, std::string>> tracked;  // converter, its hand-off folder
 
 // What the child needs between fork and exec, prepared before the fork: the child may only make
 // async-signal-safe calls (no allocation), as other threads of ours may hold locks.
@@ -218,14 +219,15 @@ void KillProcessGroup(pid_t leader) {
   WaitForProcess(leader, std::chrono::seconds(5));
 }
 
-void TrackConverterProcess(pid_t pid) {
+void TrackConverterProcess(pid_t pid, const std::string& handoff) {
   std::lock_guard lock(tracked_mutex);
-  tracked.push_back(pid);
+  tracked.emplace_back(pid, handoff);
 }
 
 size_t ReapConverterProcesses() {
   std::lock_guard lock(tracked_mutex);
-  std::erase_if(tracked, [](pid_t pid) {
+  std::erase_if(tracked, [](const auto& converter) {
+    const pid_t pid = converter.first;
     const pid_t r = waitpid(pid, nullptr, WNOHANG);
     const bool ended = r == pid || (r < 0 && errno == ECHILD);
     if (ended) platform::ForgetChildGroup(pid);
@@ -235,10 +237,23 @@ size_t ReapConverterProcesses() {
 }
 
 void EndConverterProcesses() {
-  std::vector<pid_t> running;
+  std::vector<std::pair<pid_t, std::string>> running;
   {
     std::lock_guard lock(tracked_mutex);
     running.swap(tracked);
+  }
+  for (const auto& converter : running) KillProcessGroup(converter.first);
+}
+
+void EndConverterProcessesOf(const std::string& handoff) {
+  std::vector<pid_t> running;
+  {
+    std::lock_guard lock(tracked_mutex);
+    std::erase_if(tracked, [&](const auto& converter) {
+      if (converter.second != handoff) return false;
+      running.push_back(converter.first);
+      return true;
+    });
   }
   for (pid_t pid : running) KillProcessGroup(pid);
 }

@@ -26,11 +26,14 @@ bool WaitForProcess(pid_t pid, std::chrono::milliseconds timeout, int* exit_code
 void KillProcessGroup(pid_t leader);
 
 // The printer's converters (and the Ghostscript they run) that this process started: ending them
-// never touches another program's processes of the same name.
-void TrackConverterProcess(pid_t pid);
+// never touches another program's processes of the same name. `handoff` is the hand-off folder
+// the print was answered in (empty: the shared one), so a conversion ends only its own.
+void TrackConverterProcess(pid_t pid, const std::string& handoff = {});
 // Reaps converters that have finished; returns how many are still running.
 size_t ReapConverterProcesses();
 // Ends every tracked converter that still runs, with its process group.
 void EndConverterProcesses();
+// Ends the tracked converters of prints answered in `handoff`.
+void EndConverterProcessesOf(const std::string& handoff);
 
 }  // namespace veltrane::convert

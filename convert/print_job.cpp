@@ -22,7 +22,7 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
     *failure = PrintFailure::NotOpened;
     return false;
   }
-  EndConverterProcesses();
+  EndConverterProcessesOf(state.HandOff);
   ReadPrinterResult(state.HandOff);  // drops an answer still lying there
   try {
     SetOutputName(document.stem().string(), state.HandOff);
@@ -50,14 +50,14 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
   FreeWordObject();
   if (!state.PrinterSucceeded) {
     if (cancel && *cancel) {
-      EndConverterProcesses();
+      EndConverterProcessesOf(state.HandOff);
       *failure = PrintFailure::Cancelled;
       *error = "Cancelled";
     } else if (answered) {
       *failure = PrintFailure::PrinterFailed;
       *error = "The virtual printer could not create the PDF";
     } else {
-      EndConverterProcesses();
+      EndConverterProcessesOf(state.HandOff);
       *failure = PrintFailure::NoAnswer;
       *error = "The virtual printer did not answer within " + std::to_string(options.timeout_seconds) + " s";
     }

@@ -28,7 +28,7 @@ void SubmitSpoolJob(const platform::PrinterEntry& printer, const std::filesystem
   }
   std::vector<std::string> argv = {printer.converter.string(), job.string()};
   if (!handoff_folder.empty()) argv.push_back(handoff_folder);
-  TrackConverterProcess(StartProcess(argv));
+  TrackConverterProcess(StartProcess(argv), handoff_folder);
 }
 
 }  // namespace veltrane::convert

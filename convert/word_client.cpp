@@ -9,7 +9,8 @@
 namespace veltrane::convert {
 namespace {
 
-std::unique_ptr<TWordObject> current;
+// Each converting thread has its own client: conversions side by side never share one.
+thread_local std::unique_ptr<TWordObject> current;
 
 void Log(const std::string& line) { platform::WriteDiagnosticLog(line); }
 

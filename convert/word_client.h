@@ -1,5 +1,6 @@
 #pragma once
-// The conversion flows' use of the word processor: at most one client exists at a time.
+// The conversion flows' use of the word processor: at most one client exists at a time on each
+// thread; conversions side by side run on threads of their own.
 // Every step writes its line to the diagnostic log.
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace veltrane::convert {
 
-// The client of the conversion in flight, or null.
+// The client of this thread's conversion in flight, or null.
 TWordObject* CurrentWordObject();
 
 // Frees the current client first, then makes a new one (hidden). Logs success or the error;

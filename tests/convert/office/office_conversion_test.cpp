@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "convert/conversion_state.h"
 #include "convert/handoff.h"
@@ -283,6 +284,35 @@ TEST(OfficeConversion, ConversionsSideBySideTakeAWordProcessorEach) {
   EXPECT_EQ((std::set<pid_t>{first->process_group(), second->process_group()}), groups);
   GiveBackOffice(std::move(first));
   GiveBackOffice(std::move(second));
+  ShutDownOffice();
+}
+
+// Two conversions side by side, each on a thread of its own with its own hand-off folder: each
+// gets its own document's PDF, and ending one's converters leaves the other's alone.
+TEST(OfficeConversion, ConversionsSideBySideEachGetTheirOwnPdf) {
+  const std::vector<std::string> markers = {"LEFTSIDEMARK", "RIGHTSIDEMARK"};
+  std::vector<std::string> errors(2);
+  std::vector<int> converted(2, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const fs::path document = home / ("side" + std::to_string(k) + ".rtf");
+    std::ofstream(document, std::ios::binary) << test::RtfDocument(markers[k]);
+    threads.emplace_back([&, k, document] {
+      ConversionState own;
+      own.HandOff = PrepareOwnHandOffFolder("job-" + std::to_string(k + 1));
+      converted[k] = ConvertThroughPrinter(own, document, home / "out" / ("side" + std::to_string(k) + ".pdf"),
+                                           WordOptions{}, PrintSettings{}, &errors[k]);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_TRUE(converted[k]) << errors[k];
+    const fs::path pdf = home / "out" / ("side" + std::to_string(k) + ".pdf");
+    ExpectValidPdf(pdf);
+    const auto text = Capture("pdftotext " + Quote(pdf) + " -");
+    EXPECT_NE(text.find(markers[k]), std::string::npos) << text;
+    EXPECT_EQ(text.find(markers[1 - k]), std::string::npos) << text;
+  }
   ShutDownOffice();
 }
 
