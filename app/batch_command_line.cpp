@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -79,13 +80,21 @@ std::optional<BatchArguments> ParseBatchArguments(const std::vector<std::string>
     if (!options_end && arg == "--") {
       options_end = true;
     } else if (!options_end && (arg == "--list" || arg == "--folder" || arg == "--filter" || arg == "--merge" ||
-                                arg == "--log")) {
+                                arg == "--log" || arg == "--jobs")) {
       const auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (arg == "--list") a.list_file = Absolute(*v);
       else if (arg == "--folder") a.folder = Absolute(*v);
       else if (arg == "--filter") a.filter = *v;
       else if (arg == "--merge") a.merge_target = Absolute(*v);
+      else if (arg == "--jobs") {
+        const bool digits = v->size() <= 2 && v->find_first_not_of("0123456789") == std::string::npos;
+        a.jobs = digits ? std::stoi(*v) : 0;
+        if (a.jobs < 1 || a.jobs > kMaxJobs) {
+          *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
+          return std::nullopt;
+        }
+      }
       else a.log_file = Absolute(*v);
     } else if (!options_end && arg == "--subfolders") {
       a.subfolders = true;
@@ -111,6 +120,11 @@ std::optional<BatchArguments> ParseBatchArguments(const std::vector<std::string>
 
 int RunBatch(const BatchArguments& a, DocumentConverter& converter, std::ostream& err, bool terminal,
              std::atomic<bool>& cancel) {
+  return RunBatch(a, std::vector<DocumentConverter*>{&converter}, err, terminal, cancel);
+}
+
+int RunBatch(const BatchArguments& a, const std::vector<DocumentConverter*>& converters, std::ostream& err,
+             bool terminal, std::atomic<bool>& cancel) {
   using namespace batch_exit_code;
   std::error_code ec;
   if (!fs::is_directory(a.output_folder, ec)) {
@@ -152,7 +166,7 @@ int RunBatch(const BatchArguments& a, DocumentConverter& converter, std::ostream
 
   TerminalReport report(err, terminal);
   report.total_ = list.size();
-  BatchRun run(list, converter, report, {a.output_folder, a.merge_target, &cancel});
+  BatchRun run(list, converters, report, {a.output_folder, a.merge_target, &cancel});
   run.Start();
   run.Wait();
   const BatchSummary& s = report.summary_;
@@ -202,9 +216,16 @@ int RunBatchCommandLine(const std::vector<std::string>& args) {
       std::cerr << "veltrane: Ghostscript was not found\n";
       return batch_exit_code::kNoGhostscript;
     }
-    ProgramDocumentConverter converter(*settings);
-    converter.Prepare();
-    return RunBatch(*arguments, converter, std::cerr, ::isatty(STDERR_FILENO) == 1, cancel);
+    // One converter per job side by side, each with its own word processor and hand-off folder.
+    std::vector<std::unique_ptr<ProgramDocumentConverter>> owned;
+    std::vector<DocumentConverter*> converters;
+    for (int k = 0; k < arguments->jobs; ++k) {
+      owned.push_back(std::make_unique<ProgramDocumentConverter>(*settings));
+      owned.back()->Prepare();
+      if (arguments->jobs > 1) owned.back()->UseOwnHandOffFolder("job-" + std::to_string(k + 1));
+      converters.push_back(owned.back().get());
+    }
+    return RunBatch(*arguments, converters, std::cerr, ::isatty(STDERR_FILENO) == 1, cancel);
   } catch (const std::exception& e) {
     std::cerr << "veltrane: " << e.what() << "\n";
     return batch_exit_code::kUnexpectedFailure;

@@ -25,6 +25,7 @@ constexpr int kCancelled = 13;
 constexpr int kBadArguments = 14;
 }  // namespace batch_exit_code
 
+inline constexpr int kMaxJobs = 16;
 inline constexpr char kDefaultFilter[] = "*.docx,*.doc,*.dot,*.txt,*.rtf,*.wri";
 
 struct BatchArguments {
@@ -36,6 +37,7 @@ struct BatchArguments {
   bool subfolders = false;
   std::filesystem::path merge_target;
   std::filesystem::path log_file;
+  int jobs = 1;  // conversions side by side
 };
 
 // The arguments after "--batch"; nothing, with the reason in `error`, when they do not fit the
@@ -46,6 +48,9 @@ std::optional<BatchArguments> ParseBatchArguments(const std::vector<std::string>
 // `cancel` is the flag a signal watcher sets.
 int RunBatch(const BatchArguments& arguments, DocumentConverter& converter, std::ostream& err, bool terminal,
              std::atomic<bool>& cancel);
+// The same with one converter per job run side by side.
+int RunBatch(const BatchArguments& arguments, const std::vector<DocumentConverter*>& converters, std::ostream& err,
+             bool terminal, std::atomic<bool>& cancel);
 
 // The whole entry with the program's converter and settings: `args` are those after "--batch".
 int RunBatchCommandLine(const std::vector<std::string>& args);

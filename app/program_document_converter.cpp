@@ -1,5 +1,6 @@
 #include "app/program_document_converter.h"
 
+#include <mutex>
 #include <stdexcept>
 
 #include "app/command_line_services.h"
@@ -38,9 +39,20 @@ void ProgramDocumentConverter::Prepare() {
   if (convert::OtherClientHoldsFolder()) convert::WriteHandOffFiles(convert::LocateHandOffFolderForWriting());
 }
 
+void ProgramDocumentConverter::UseOwnHandOffFolder(const std::string& name) {
+  state_.HandOff = convert::PrepareOwnHandOffFolder(name);
+}
+
+namespace {
+// The output settings and the merge run one at a time, also for converters side by side: the
+// printing is what takes long, and the PDF engine's steps are not made to share a process.
+std::mutex engine_mutex;
+}  // namespace
+
 bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path& output,
                                        const std::atomic<bool>& cancel, std::string* reason) {
-  if (output.parent_path() != config_folder_) {
+  // A print answered in its own folder needs nothing of the shared "config.dat".
+  if (state_.HandOff.empty() && output.parent_path() != config_folder_) {
     convert::SetOutputFolder(output.parent_path().string());
     config_folder_ = output.parent_path();
   }
@@ -61,6 +73,7 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
 }
 
 bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) {
+  std::lock_guard lock(engine_mutex);
   switch (RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::Batch, pdf,
                             with_headings ? &state_ : nullptr)) {
     case postprocess::PipelineResult::Saved: return true;
@@ -77,6 +90,7 @@ bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headin
 
 bool ProgramDocumentConverter::Merge(const std::vector<fs::path>& inputs, const fs::path& target,
                                      std::string* reason) {
+  std::lock_guard lock(engine_mutex);
   pdf::TPDFEngine engine;
   // The merge's scratch files go beside its inputs, in the run's private folder, not in a
   // temporary folder other users can write to.

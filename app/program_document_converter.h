@@ -26,6 +26,9 @@ class ProgramDocumentConverter : public DocumentConverter {
   // Before the first document: Ghostscript is there, the virtual printer is installed (installing
   // it when missing) and the hand-off folder is prepared. Throws std::runtime_error.
   void Prepare();
+  // After Prepare, for conversions side by side: this converter's prints are answered in a
+  // hand-off folder of its own, "<shared folder>/<name>/".
+  void UseOwnHandOffFolder(const std::string& name);
 
   bool Convert(const std::filesystem::path& document, const std::filesystem::path& output,
                const std::atomic<bool>& cancel, std::string* reason) override;

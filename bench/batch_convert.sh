@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/batch_convert.sh [BIN]: `veltrane --batch` beside soffice on the same corpus documents, in
-# one hyperfine run: soffice called once per file, and once with all files. Then the hot folder's
+# one hyperfine run: soffice called once per file, and once with all files; and --jobs 2. Then the hot folder's
 # time from a dropped document to its PDF. N (default 10) documents of at most 5 pages that the
 # word processor opens, from ../shared/corpus/documents. Output settings are the defaults.
 set -euo pipefail
@@ -14,6 +14,7 @@ awk -F'\t' 'NR > 1 && $10 == "ok" && $11 != "" && $11 + 0 <= 5 {print $1}' "$cor
 mkdir -p "$work/out" "$work/soffice-one" "$work/soffice-all"
 # Both sides start from a profile that is already set up.
 "$bin/veltrane" --batch "$work/out" --list "$work/list.txt" 2>/dev/null || true
+"$bin/veltrane" --batch "$work/out" --list "$work/list.txt" --jobs 2 2>/dev/null || true  # a second profile
 cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 echo "$(wc -l <"$work/list.txt") documents"
 
@@ -21,6 +22,7 @@ per_file="while read -r f; do $lo --convert-to pdf --outdir $work/soffice-one \"
 all_at_once="xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt >/dev/null 2>&1"
 hyperfine --runs "${RUNS:-2}" --export-markdown "$work/table.md" \
   -n "veltrane --batch" "$bin/veltrane --batch $work/out --list $work/list.txt 2>/dev/null" \
+  -n "veltrane --batch --jobs 2" "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2 2>/dev/null" \
   -n "soffice --convert-to pdf, once per file" "$per_file" \
   -n "soffice --convert-to pdf, all files in one call" "$all_at_once"
 cat "$work/table.md"

@@ -58,6 +58,10 @@ TEST_F(BatchCommandLineTest, ArgumentsThatDoNotFitAreRefused) {
       {"out", "a.doc", "--subfolders"},
       {"out", "a.doc", "--merge", "all.docx"},
       {"out", "--bogus", "a.doc"},
+      {"out", "a.doc", "--jobs", "0"},
+      {"out", "a.doc", "--jobs", "17"},
+      {"out", "a.doc", "--jobs", "2x"},
+      {"out", "a.doc", "--jobs", "-1"},
   };
   for (const auto& args : bad) {
     std::string error;
@@ -66,7 +70,7 @@ TEST_F(BatchCommandLineTest, ArgumentsThatDoNotFitAreRefused) {
   }
   std::string error;
   const auto a = ParseBatchArguments({"out", "--folder", "in", "--filter", "*.rtf", "--subfolders", "--merge",
-                                      "m.pdf", "--log", "r.csv"},
+                                      "m.pdf", "--log", "r.csv", "--jobs", "3"},
                                      &error);
   ASSERT_TRUE(a) << error;
   EXPECT_EQ(a->output_folder, dir_ / "out");  // relative to the current folder
@@ -74,6 +78,8 @@ TEST_F(BatchCommandLineTest, ArgumentsThatDoNotFitAreRefused) {
   EXPECT_EQ(a->merge_target, dir_ / "m.pdf");
   EXPECT_EQ(a->log_file, dir_ / "r.csv");
   EXPECT_TRUE(a->subfolders);
+  EXPECT_EQ(a->jobs, 3);
+  EXPECT_EQ(ParseBatchArguments({"out", "a.doc"}, &error)->jobs, 1);
   const auto dashed = ParseBatchArguments({"out", "--", "-odd.doc"}, &error);
   ASSERT_TRUE(dashed);
   EXPECT_EQ(dashed->documents, std::vector<std::string>{(dir_ / "-odd.doc").string()});

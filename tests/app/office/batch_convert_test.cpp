@@ -128,4 +128,28 @@ TEST_F(BatchConvert, InterruptDuringTheSecondJob) {
   EXPECT_FALSE(OfficeLeft());
 }
 
+// Two jobs side by side, each with its own LibreOffice: three valid PDFs, and the lines and log
+// of one job.
+TEST_F(BatchConvert, TwoJobsSideBySide) {
+  const fs::path docs[] = {kCorpus / "jgm+pandoc" / "headers.docx", home_ / "a, \"b\".docx",
+                           kCorpus / "apache+poi" / "stress014.docx"};
+  std::string args = "out";
+  for (const auto& d : docs) args += " " + Q(d);
+  ASSERT_EQ(Batch(args + " --jobs 2 --log r.csv"), 0) << RunCommand("cat " + Q(home_ / "batch.err")).out;
+  const std::string lines = RunCommand("cat " + Q(home_ / "batch.err")).out;
+  std::size_t at = 0;
+  for (int k = 0; k < 3; ++k) {
+    const fs::path pdf = home_ / "out" / (docs[k].stem().string() + ".pdf");
+    EXPECT_EQ(RunCommand("qpdf --check " + Q(pdf) + " >/dev/null").code, 0) << pdf;
+    // In list order, whichever finished first.
+    const auto line = lines.find("[" + std::to_string(k + 1) + "/3] converted: " + docs[k].lexically_normal().string(), at);
+    ASSERT_NE(line, std::string::npos) << lines;
+    at = line;
+  }
+  EXPECT_EQ(RunCommand("python3 -c 'import csv,sys; print(len(list(csv.reader(open(sys.argv[1])))))' " +
+                       Q(home_ / "r.csv")).out,
+            "4\n");  // the header and one row per job
+  EXPECT_FALSE(OfficeLeft());
+}
+
 }  // namespace
