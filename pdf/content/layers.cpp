@@ -16,10 +16,73 @@ bool TPDFLayers::IsEngineLayer(const TPDFStream* stream) {
 }
 
 TPDFStream* TPDFLayers::NewEngineStream(std::string content) {
-  TPDFStream* stream = doc_.Pool().NewStream(std::move(content));
-  stream->Dict()->SetValue("LC", doc_.Pool().NewName("VERE"));
+  TPDFStream* stream = nullptr;
+  if (!spare_.empty()) {
+    stream = spare_.back();
+    spare_.pop_back();
+    stream->SetContent(std::move(content), false);
+  } else {
+    stream = doc_.Pool().NewStream(std::move(content));
+    stream->Dict()->SetValue("LC", doc_.Pool().NewName("VERE"));
+  }
   made_.insert(stream);
   return stream;
+}
+
+namespace {
+
+// A shared stream is only used while it still holds its content: one page alone may have
+// drawn into it, or a page that left the tree may have taken it.
+bool StillHolds(const TPDFStream* stream, const std::string& content) {
+  return stream != nullptr && stream->Raw() == content && stream->Dict()->GetValue("Filter") == nullptr;
+}
+
+}  // namespace
+
+TPDFStream* TPDFLayers::CommonStream(const std::string& content) {
+  TPDFStream*& common = common_[content];
+  if (!StillHolds(common, content)) {
+    common = NewEngineStream(content);
+    made_.erase(common);
+  }
+  return common;
+}
+
+void TPDFLayers::Attach(const TPDFStream* stream) { doc_.PageTree().CountContentUser(stream, 1); }
+void TPDFLayers::Detach(const TPDFStream* stream) { doc_.PageTree().CountContentUser(stream, -1); }
+
+void TPDFLayers::SettlePage() {
+  TPDFArray* contents = ContentsArray();
+  if (contents == nullptr) return;
+  for (int i = contents->Count() - 1; i >= 0; --i) {
+    TPDFObject* item = contents->GetResolved(i);
+    TPDFStream* stream = item != nullptr ? item->AsStream() : nullptr;
+    if (stream == nullptr || made_.count(stream) == 0 || !IsEngineLayer(stream) ||
+        stream->Dict()->GetValue("Filter") != nullptr) {
+      continue;
+    }
+    made_.erase(stream);
+    if (stream->Raw().empty()) {
+      contents->Delete(i);
+    } else if (TPDFStream*& common = common_[stream->Raw()]; !StillHolds(common, stream->Raw())) {
+      common = stream;  // the first page with this layer: later ones share it
+      continue;
+    } else {
+      contents->Put(i, doc_.NewReference(common));
+      Attach(common);
+      stream->SetContent("", false);
+    }
+    Detach(stream);
+    spare_.push_back(stream);
+  }
+}
+
+void TPDFLayers::Release() {
+  SettlePage();
+  page_ = nullptr;
+  layers_.clear();
+  selected_ = 0;
+  editable_ = false;
 }
 
 bool TPDFLayers::Shared(const TPDFStream* stream) const {
@@ -35,6 +98,8 @@ TPDFStream* TPDFLayers::OwnStream(int number) {
     TPDFStream* copy = IsEngineLayer(stream) ? NewEngineStream("") : doc_.Pool().NewStream("");
     made_.insert(copy);
     contents->Put(i, doc_.NewReference(copy));
+    Detach(stream);
+    Attach(copy);
     layers_[static_cast<size_t>(number - 1)] = copy;
     return copy;
   }
@@ -64,6 +129,7 @@ void TPDFLayers::RebuildList() {
 }
 
 void TPDFLayers::PreparePage(TPDFDictionary* page) {
+  if (page_ != nullptr && page_ != page) SettlePage();
   page_ = page;
   layers_.clear();
   selected_ = 0;
@@ -77,7 +143,9 @@ void TPDFLayers::PreparePage(TPDFDictionary* page) {
   TPDFArray* array = contents ? contents->AsArray() : nullptr;
   if (contents == nullptr || (array == nullptr && contents->AsStream() == nullptr)) {
     array = pool.NewArray();
-    array->Add(doc_.NewReference(NewEngineStream("")));
+    TPDFStream* layer = NewEngineStream("");
+    array->Add(doc_.NewReference(layer));
+    Attach(layer);
     page_->SetValue("Contents", array);
   } else if (array == nullptr) {
     array = pool.NewArray();
@@ -89,7 +157,10 @@ void TPDFLayers::PreparePage(TPDFDictionary* page) {
 
   for (int i = 0; i < array->Count(); ++i) {
     TPDFObject* item = array->GetResolved(i);
-    if (item == nullptr || item->AsStream() == nullptr) array->Put(i, doc_.NewReference(pool.NewStream("")));
+    if (item != nullptr && item->AsStream() != nullptr) continue;
+    TPDFStream* blank = pool.NewStream("");
+    array->Put(i, doc_.NewReference(blank));
+    Attach(blank);
   }
 
   TPDFObject* last = array->Count() > 0 ? array->GetResolved(array->Count() - 1) : nullptr;
@@ -98,7 +169,11 @@ void TPDFLayers::PreparePage(TPDFDictionary* page) {
   const bool reusable = last_stream != nullptr && (IsEngineLayer(last_stream) || UnsafeLayers) &&
                         Loadable(last_stream) &&
                         (last_stream->Raw().size() <= kMaxReusedLayer || Combined) && !Shared(last_stream);
-  if (!reusable) array->Add(doc_.NewReference(NewEngineStream("")));
+  if (!reusable) {
+    TPDFStream* layer = NewEngineStream("");
+    array->Add(doc_.NewReference(layer));
+    Attach(layer);
+  }
 
   RebuildList();
   Select(LayerCount());
@@ -136,6 +211,7 @@ int TPDFLayers::NewLayer() {
   if (contents == nullptr) return 0;
   TPDFStream* stream = NewEngineStream("");
   contents->Add(doc_.NewReference(stream));
+  Attach(stream);
   layers_.push_back(stream);
   Select(LayerCount());
   return LayerCount();
@@ -172,8 +248,12 @@ int TPDFLayers::EncapsulateLayer() {
 int TPDFLayers::IsolatePageContent() {
   TPDFArray* contents = ContentsArray();
   if (contents == nullptr) return 0;
-  contents->Insert(0, doc_.NewReference(NewEngineStream("q ")));
-  contents->Add(doc_.NewReference(NewEngineStream(" Q")));
+  TPDFStream* open = CommonStream("q ");
+  TPDFStream* close = CommonStream(" Q");
+  contents->Insert(0, doc_.NewReference(open));
+  contents->Add(doc_.NewReference(close));
+  Attach(open);
+  Attach(close);
   RebuildList();
   Select(LayerCount());
   return 1;

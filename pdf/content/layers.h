@@ -8,9 +8,16 @@
 //                                   // new empty one, is selected and loaded into the painter
 //   layers.IsolatePageContent();    // "q " first, " Q" last (selected): earlier state cannot leak
 //   layers.Painter().DrawBox(...);  // copied back into the selected stream at once
+//   layers.PreparePage(next);       // the page left behind is settled (below)
+//
+// Stamping every page must not cost a stream per page and step. The "q " and " Q" streams are
+// one object each, drawn by every isolated page. When a page is left, the engine layers made on
+// it that stayed empty go, and a finished layer equal to one an earlier page draws is replaced
+// by that one; the streams let go are reused for the next layers made.
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +36,8 @@ class TPDFLayers {
   // Sets up the layers of a page and selects its working layer (the last one).
   void PreparePage(TPDFDictionary* page);
   TPDFDictionary* Page() const { return page_; }
+  // Settles the page and lets it go: the next drawing prepares it afresh (before saving).
+  void Release();
 
   int NewLayer();
   int SelectLayer(int number);
@@ -52,6 +61,12 @@ class TPDFLayers {
 
  private:
   TPDFStream* NewEngineStream(std::string content);
+  // The engine stream with this content that pages share; made on first use.
+  TPDFStream* CommonStream(const std::string& content);
+  void SettlePage();
+  // Keeps the page tree's count of the pages drawing a stream true.
+  void Attach(const TPDFStream* stream);
+  void Detach(const TPDFStream* stream);
   // A stream another page draws too: writing it would change that page as well.
   bool Shared(const TPDFStream* stream) const;
   // The layer's stream for writing: a shared one is first replaced on this page by a copy.
@@ -65,6 +80,8 @@ class TPDFLayers {
   TPDFDictionary* page_ = nullptr;
   std::vector<TPDFStream*> layers_;
   std::unordered_set<const TPDFStream*> made_;  // streams made here: drawn by one page only
+  std::unordered_map<std::string, TPDFStream*> common_;  // shared engine streams by content
+  std::vector<TPDFStream*> spare_;  // made here, then let go: drawn by no page
   int selected_ = 0;
   bool editable_ = false;
   TPDFPainter painter_;

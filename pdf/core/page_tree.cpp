@@ -1,5 +1,6 @@
 #include "pdf/core/page_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -205,6 +206,12 @@ void TPDFPageTree::DropContentUsers(TPDFDictionary* page) {
   for (TPDFStream* stream : ContentStreams(page)) {
     if (ContentUsers(stream) > 0) --contentUsers_[stream];
   }
+}
+
+void TPDFPageTree::CountContentUser(const TPDFObject* stream, int delta) {
+  if (!contentUsersCounted_) return;  // the first count will see it
+  int& users = contentUsers_[stream];
+  users = std::max(0, users + delta);
 }
 
 void TPDFPageTree::MediaSize(double& width, double& height) {

@@ -55,6 +55,8 @@ class TPDFPageTree {
   int ContentUsers(const TPDFObject* stream);
   // `page` leaves the tree (deleted or captured): its streams lose it as a user.
   void DropContentUsers(TPDFDictionary* page);
+  // A page's /Contents gained (delta 1) or lost (delta -1) `stream` after the count was taken.
+  void CountContentUser(const TPDFObject* stream, int delta);
   // The streams of a page's /Contents in drawing order, references resolved.
   static std::vector<TPDFStream*> ContentStreams(TPDFDictionary* page);
 
@@ -84,7 +86,7 @@ class TPDFPageTree {
   bool sizeCached_ = false;
   double cachedWidth_ = 0, cachedHeight_ = 0;
   double defaultWidth_ = 612, defaultHeight_ = 792;
-  // Pages drawing each content stream; streams made after the count are drawn by one page only.
+  // Pages drawing each content stream; streams added after the count are counted as they come.
   std::unordered_map<const TPDFObject*, int> contentUsers_;
   bool contentUsersCounted_ = false;
 };

@@ -135,5 +135,51 @@ TEST_F(LayersTest, IsolateAndUnloadableLayers) {
   EXPECT_EQ(layers.LayerCount(), 1);
 }
 
+// Stamping every page the same way adds a few streams in all, not some per page: the wrappers and
+// the equal finished layers are one object each, and the layer each page was given stays nowhere.
+TEST_F(LayersTest, PagesStampedAlikeShareTheirStreams) {
+  constexpr int kPages = 6;
+  doc.PageTree().InsertPages(2, kPages - 1, 612, 792);
+  for (int n = 1; n <= kPages; ++n)
+    doc.PageTree().FindPage(n)->SetValue("Contents", Stream("(p" + std::to_string(n) + ") Tj", false));
+  TPDFStream* own_of_2 = TPDFPageTree::ContentStreams(doc.PageTree().FindPage(2)).front();
+  doc.PageTree().ContentUsers(own_of_2);  // counted before: the counts must follow the changes
+  const size_t objects = doc.Objects().size();
+
+  TPDFLayers layers(doc);
+  for (int n = 1; n <= kPages; ++n) {
+    layers.PreparePage(doc.PageTree().FindPage(n));
+    layers.IsolatePageContent();
+    layers.SelectLayer(layers.NewLayer());
+    layers.Painter().DrawBox(10, 100, 50, 20, 1);
+    layers.EncapsulateLayer();
+  }
+  layers.Release();
+  EXPECT_LE(doc.Objects().size() - objects, 5u);
+
+  const std::vector<TPDFStream*> first = TPDFPageTree::ContentStreams(doc.PageTree().FindPage(1));
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0]->Raw(), "q ");
+  EXPECT_EQ(first[2]->Raw(), " Q");
+  const std::string stamp = "q 0 0 0 RG\n1 1 1 rg\n1 w\n[] 0 d\n10 80 50 20 re\nf\n Q ";
+  EXPECT_EQ(first[3]->Raw(), stamp);
+  for (int n = 1; n <= kPages; ++n) {
+    const std::vector<TPDFStream*> streams = TPDFPageTree::ContentStreams(doc.PageTree().FindPage(n));
+    ASSERT_EQ(streams.size(), 4u) << n;
+    EXPECT_EQ(streams[1]->Raw(), "(p" + std::to_string(n) + ") Tj");
+    for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(streams[i], first[i]) << n;
+  }
+  for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(doc.PageTree().ContentUsers(first[i]), kPages);
+
+  // Drawing more on one page's copy of the shared layer leaves the others as they were.
+  layers.PreparePage(doc.PageTree().FindPage(2));
+  ASSERT_EQ(layers.LayerStream(4), first[3]);
+  layers.SelectLayer(4);
+  layers.Painter().DrawLine(0, 0, 1, 1);
+  EXPECT_NE(layers.LayerStream(4), first[3]);
+  EXPECT_EQ(first[3]->Raw(), stamp);
+  EXPECT_EQ(doc.PageTree().ContentUsers(first[3]), kPages - 1);
+}
+
 }  // namespace
 }  // namespace veltrane::pdf
