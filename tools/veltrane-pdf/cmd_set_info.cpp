@@ -1,8 +1,8 @@
 // veltrane-pdf set-info FILE OUT key=value...: document information entries.
 // Title, Author, Subject, Keywords, Creator and Producer are the standard entries, Version sets
 // the header version (1.0 to 1.5), any other key is a custom entry. An empty value removes the
-// entry. Values are UTF-8; those that Windows-1252 can hold are stored in PDFDocEncoding, others
-// as UTF-16.
+// entry. Values are UTF-8, stored as PDF text strings (PDFDocEncoding when the text fits,
+// otherwise UTF-16).
 #include <iostream>
 #include <map>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "pdf/content/engine.h"
 #include "pdf/content/pdf_text.h"
-#include "platform/code_page.h"
+#include "pdf/core/document.h"
 #include "command_registry.h"
 #include "document_checks.h"
 
@@ -18,12 +18,11 @@ namespace {
 
 using veltrane::pdf::TPDFEngine;
 
+// The engine stores the Windows-1252 permutation of what it is given (or UTF-16 as it is): hand
+// it the text whose stored form is the PDF text string of the value.
 std::string StoredForm(const std::string& utf8) {
-  const std::u16string wide = veltrane::platform::Utf8ToUtf16(utf8);
-  const std::string narrow = veltrane::platform::Utf16ToWin1252(wide);
-  if (veltrane::platform::Win1252ToUtf16(narrow) == wide && !veltrane::pdf::IsPDFUnicode(narrow))
-    return narrow;
-  return TPDFEngine::ToPDFUnicode(wide);
+  const std::string stored = veltrane::pdf::ToPDFText(utf8);
+  return veltrane::pdf::IsPDFUnicode(stored) ? stored : veltrane::pdf::InfoTextFromStored(stored);
 }
 
 int RunSetInfo(const std::vector<std::string>& args) {
@@ -51,9 +50,8 @@ int RunSetInfo(const std::vector<std::string>& args) {
     const std::string key = args[i].substr(0, eq);
     const std::string value = args[i].substr(eq + 1);
     const auto known = kIndex.find(key);
-    const int ok = known != kIndex.end()
-                       ? engine.SetInformation(known->second, known->second == 0 ? value : StoredForm(value))
-                       : engine.SetCustomInformation(key, StoredForm(value));
+    const int ok = known != kIndex.end() ? engine.SetInformationUtf8(known->second, value)
+                                         : engine.SetCustomInformation(key, StoredForm(value));
     if (!ok) {
       std::cerr << "veltrane-pdf set-info: " << args[0] << ": cannot set " << key;
       if (engine.LastErrorCode() == 201) std::cerr << " (the document is encrypted)";
