@@ -1,8 +1,10 @@
 #include "app/hotdir_command_line.h"
 
-#include <iostream>
 #include <condition_variable>
+#include <iostream>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/batch_command_line.h"
 #include "app/program_document_converter.h"
@@ -31,11 +33,33 @@ class HotFileFromProgram : public hotdir::HotFileConverter {
   ProgramDocumentConverter& converter_;
 };
 
+// The word processors start now, side by side, not when the first documents arrive. Throws when
+// one does not start.
+void StartWordProcessors(int count, std::chrono::seconds timeout) {
+  std::vector<std::unique_ptr<convert::OfficeInstance>> started(static_cast<std::size_t>(count));
+  std::vector<std::exception_ptr> errors(started.size());
+  std::vector<std::thread> starters;
+  for (std::size_t k = 0; k < started.size(); ++k)
+    starters.emplace_back([&started, &errors, k, timeout] {
+      try {
+        started[k] = convert::TakeOffice(timeout);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    });
+  for (auto& starter : starters) starter.join();
+  for (auto& office : started) convert::GiveBackOffice(std::move(office));
+  for (const auto& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
 }  // namespace
 
 std::optional<hotdir::HotFolderOptions> ParseHotDirArguments(const std::vector<std::string>& args,
-                                                             const settings::TSecuritySet& s, std::string* error) {
+                                                             const settings::TSecuritySet& s, std::string* error,
+                                                             int* jobs) {
   hotdir::HotFolderOptions o;
+  if (jobs) *jobs = 1;
   o.input = s.hdIndir;
   o.output = s.hdoutDir;
   o.log = s.hdlogfile;
@@ -56,6 +80,15 @@ std::optional<hotdir::HotFolderOptions> ParseHotDirArguments(const std::vector<s
       o.delete_source = true;
     } else if (arg == "--poll") {
       o.polling = true;
+    } else if (arg == "--jobs") {
+      const std::string value = i + 1 < args.size() ? args[++i] : "";
+      const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+      const int n = digits ? std::stoi(value) : 0;
+      if (n < 1 || n > kMaxJobs) {
+        *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
+        return std::nullopt;
+      }
+      if (jobs) *jobs = n;
     } else {
       *error = "unknown argument " + arg;
       return std::nullopt;
@@ -73,7 +106,8 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
     return batch_exit_code::kUnexpectedFailure;
   }
   std::string error;
-  const auto options = ParseHotDirArguments(args, settings->security, &error);
+  int jobs = 1;
+  const auto options = ParseHotDirArguments(args, settings->security, &error, &jobs);
   if (!options) {
     std::cerr << "veltrane --hotdir: " << error << " (see veltrane --help)\n";
     return batch_exit_code::kBadArguments;
@@ -91,19 +125,27 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
     return batch_exit_code::kNoGhostscript;
   }
   try {
-    ProgramDocumentConverter converter(*settings);
-    converter.Prepare();
-    // The word processor starts now, not when the first document arrives.
-    convert::GiveBackOffice(convert::TakeOffice(std::chrono::seconds(settings->security.hTimeout)));
-    HotFileFromProgram files(converter);
+    // One converter per job side by side, each with its own word processor and hand-off folder.
+    std::vector<std::unique_ptr<ProgramDocumentConverter>> converters;
+    std::vector<std::unique_ptr<HotFileFromProgram>> files;
+    std::vector<hotdir::HotFileConverter*> workers;
+    for (int k = 0; k < jobs; ++k) {
+      converters.push_back(std::make_unique<ProgramDocumentConverter>(*settings));
+      converters.back()->Prepare();
+      if (jobs > 1) converters.back()->UseOwnHandOffFolder("job-" + std::to_string(k + 1));
+      files.push_back(std::make_unique<HotFileFromProgram>(*converters.back()));
+      workers.push_back(files.back().get());
+    }
+    StartWordProcessors(jobs, std::chrono::seconds(settings->security.hTimeout));
     std::mutex out;
-    hotdir::HotFolderService service(files, [&out](const std::string& line) {
+    hotdir::HotFolderService service(workers, [&out](const std::string& line) {
       std::lock_guard<std::mutex> lock(out);
       std::cerr << line << std::endl;
     });
     service.Start(*options);
     std::cerr << "veltrane: watching " << options->input.string() << (options->subfolders ? " and its subfolders" : "")
               << " -> " << options->output.string() << "; log in " << options->log.string()
+              << (jobs > 1 ? "; " + std::to_string(jobs) + " documents side by side" : "")
               << "; SIGTERM or Ctrl-C stops\n";
     {
       std::unique_lock<std::mutex> lock(stop_mutex);

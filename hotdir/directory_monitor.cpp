@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +24,9 @@ void DirectoryMonitor::Start(const fs::path& folder, bool subtree, bool polling)
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw std::runtime_error("The folder \"" + folder.string() + "\" does not exist");
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_ < 0) throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + std::strerror(errno));
+  overflow_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ::clock_gettime(CLOCK_REALTIME, &started_);
+  if (wake_ < 0 || overflow_ < 0) throw std::runtime_error("Cannot watch \"" + folder.string() + "\": " + std::strerror(errno));
   subtree_ = subtree;
   root_ = folder;
   polling_ = polling;
@@ -65,13 +68,47 @@ void DirectoryMonitor::Stop() {
   }
   if (inotify_ >= 0) ::close(inotify_);
   if (wake_ >= 0) ::close(wake_);
-  inotify_ = wake_ = -1;
+  if (overflow_ >= 0) ::close(overflow_);
+  inotify_ = wake_ = overflow_ = -1;
   folders_.clear();
 }
 
+void DirectoryMonitor::InjectQueueOverflow() {
+  const uint64_t one = 1;
+  if (overflow_ >= 0) (void)!::write(overflow_, &one, sizeof one);
+}
+
+// Changed since the start, by its status-change time (set by writing, creating and renaming, so
+// a file moved in with an old modification time counts). The file system's clock runs up to a
+// tick behind the system's, hence the allowance.
+bool DirectoryMonitor::Recent(const fs::path& file) const {
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  constexpr long kTick = 50'000'000;  // ns
+  const long long at = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
+  const long long since = started_.tv_sec * 1'000'000'000LL + started_.tv_nsec - kTick;
+  return at >= since;
+}
+
+// After lost changes: watches for subfolders made meanwhile, and every file that arrived since the
+// start reported again.
+void DirectoryMonitor::Rescan() {
+  if (subtree_) {
+    Watch(root_, true, true);
+    return;
+  }
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code sec;
+    if (it->is_regular_file(sec) && Recent(it->path())) arrival_(it->path().string());
+  }
+}
+
 // Adds a watch for a subfolder and its own subfolders; with `report_files`, files already there
-// are reported (they may have been written before the watch existed).
-void DirectoryMonitor::Watch(const fs::path& folder, bool report_files) {
+// are reported (they may have been written before the watch existed), with `recent_only` only
+// those changed since the start. A folder watched already keeps its watch.
+void DirectoryMonitor::Watch(const fs::path& folder, bool report_files, bool recent_only) {
   const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kFileEvents);
   if (wd < 0) {
     std::cerr << "veltrane: cannot watch " << folder << ": " << std::strerror(errno) << "\n";
@@ -82,8 +119,9 @@ void DirectoryMonitor::Watch(const fs::path& folder, bool report_files) {
   for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code sec;
-    if (it->is_directory(sec) && !it->is_symlink(sec)) Watch(it->path(), report_files);
-    else if (report_files && it->is_regular_file(sec)) arrival_(it->path().string());
+    if (it->is_directory(sec) && !it->is_symlink(sec)) Watch(it->path(), report_files, recent_only);
+    else if (report_files && it->is_regular_file(sec) && (!recent_only || Recent(it->path())))
+      arrival_(it->path().string());
   }
 }
 
@@ -121,19 +159,26 @@ void DirectoryMonitor::PollLoop() {
 void DirectoryMonitor::Loop() {
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    pollfd fds[3] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}, {overflow_, POLLIN, 0}};
+    if (::poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents) return;
+    if (fds[2].revents) {
+      uint64_t count = 0;
+      (void)!::read(overflow_, &count, sizeof count);
+      Rescan();
+    }
+    if (!(fds[0].revents & POLLIN)) continue;
     const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
     if (n <= 0) continue;
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_Q_OVERFLOW) {
-        std::cerr << "veltrane: the hot folder had more changes than the system could report; some may be missed\n";
+        std::cerr << "veltrane: the hot folder had more changes than the system could report; looking at all of it again\n";
+        Rescan();
         continue;
       }
       const auto folder = folders_.find(event->wd);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <stdexcept>
 
 #include "settings/language.h"
@@ -59,7 +60,10 @@ void TFileLogs::WriteHotDirectoryLog(const fs::path& folder, const std::string& 
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) throw std::runtime_error("Cannot create the log folder \"" + folder.string() + "\": " + ec.message());
-  // Appending gives the same file as opening it, seeking to its end and writing.
+  // Appending gives the same file as opening it, seeking to its end and writing. Workers side by
+  // side write one record at a time, so a record split over several writes stays whole.
+  static std::mutex writing;
+  std::lock_guard<std::mutex> lock(writing);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) throw std::runtime_error("Cannot open the log file \"" + file.string() + "\": " + std::strerror(errno));
   const std::string record = Record(DateTimeText(when), message);

@@ -66,11 +66,17 @@ std::string LoggedName(const std::string& name) {
 }
 
 HotFolderService::HotFolderService(HotFileConverter& converter, std::function<void(const std::string&)> report)
-    : converter_(converter),
+    : HotFolderService(std::vector<HotFileConverter*>{&converter}, std::move(report)) {}
+
+HotFolderService::HotFolderService(std::vector<HotFileConverter*> converters,
+                                   std::function<void(const std::string&)> report)
+    : converters_(std::move(converters)),
       report_(std::move(report)),
       monitor_([this](const std::string& path) {
         if (IsHotDocumentName(fs::path(path).filename().string())) pending_->Offer(path);
-      }) {}
+      }) {
+  if (converters_.empty()) throw std::invalid_argument("the hot folder needs a converter");
+}
 
 HotFolderService::~HotFolderService() {
   try {
@@ -80,13 +86,20 @@ HotFolderService::~HotFolderService() {
 }
 
 void HotFolderService::Report(const std::string& line) {
+  std::lock_guard<std::mutex> lock(report_mutex_);
   if (report_) report_(line);
+}
+
+void HotFolderService::JoinWorkers() {
+  for (auto& worker : workers_)
+    if (worker.joinable()) worker.join();
+  workers_.clear();
 }
 
 void HotFolderService::Start(const HotFolderOptions& options) {
   if (running_) return;
   // A file still converting from the last start finishes before anything else begins.
-  if (worker_.joinable()) worker_.join();
+  JoinWorkers();
   std::error_code ec;
   if (options.input.empty() || !fs::is_directory(options.input, ec))
     throw std::runtime_error(Message(36, "The input folder does not exist."));
@@ -107,7 +120,12 @@ void HotFolderService::Start(const HotFolderOptions& options) {
   monitor_.Start(options_.input, options_.subfolders, options_.polling);
   TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStartedMessage());
   running_ = true;
-  worker_ = std::thread([this] { Work(); });
+  try {
+    for (HotFileConverter* converter : converters_) workers_.emplace_back([this, converter] { Work(*converter); });
+  } catch (...) {
+    Stop(true);  // no thread: the workers started so far end, the stop record closes the start
+    throw;
+  }
 }
 
 void HotFolderService::Stop(bool cancel_current) {
@@ -116,19 +134,21 @@ void HotFolderService::Stop(bool cancel_current) {
   if (cancel_current) cancel_ = true;
   stop_ = true;
   pending_->Wake();
-  if (worker_.joinable()) worker_.join();
+  JoinWorkers();
   running_ = false;
-  try {
-    converter_.Finish();
-  } catch (...) {
+  for (HotFileConverter* converter : converters_) {
+    try {
+      converter->Finish();
+    } catch (...) {
+    }
   }
   TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStoppedMessage());
 }
 
-void HotFolderService::Work() {
+void HotFolderService::Work(HotFileConverter& converter) {
   while (auto file = pending_->WaitForReady(stop_)) {
     try {
-      Handle(*file);
+      Handle(*file, converter);
     } catch (const std::exception& e) {
       Report("veltrane: " + file->path + ": " + e.what());
     } catch (...) {
@@ -140,6 +160,7 @@ void HotFolderService::Work() {
 }
 
 fs::path HotFolderService::OutputFor(const std::string& source) {
+  std::lock_guard<std::mutex> lock(names_mutex_);
   const auto known = outputs_.find(source);
   if (known != outputs_.end()) return known->second;
   const std::string stem = fs::path(source).stem().string();
@@ -150,14 +171,14 @@ fs::path HotFolderService::OutputFor(const std::string& source) {
   return path;
 }
 
-void HotFolderService::Handle(const ReadyFile& file) {
+void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter) {
   const std::string name = fs::path(file.path).filename().string();
   platform::WriteDiagnosticLog("Veltrane:-open" + std::string(37, '-') + "> : " + file.path);
   const fs::path output = OutputFor(file.path);
   std::string reason;
   bool ok = false;
   try {
-    ok = converter_.ConvertFile(file.path, output, cancel_, &reason);
+    ok = converter.ConvertFile(file.path, output, cancel_, &reason);
   } catch (const std::exception& e) {
     reason = e.what();
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The hot folder without a window: documents that arrive in the input folder (and, when asked,
-// its subfolders) are converted one at a time into the output folder, recorded in the daily
-// hot-folder log and, when asked, deleted once their PDF is good.
+// its subfolders) are converted into the output folder, recorded in the daily hot-folder log and,
+// when asked, deleted once their PDF is good. Given one converter, files are converted one at a
+// time; given several, that many side by side, one worker per converter, each file by one of them.
 //
-//   HotFolderService service(converter);
+//   HotFolderService service(converter);   // or service({&c1, &c2})
 //   service.Start({.input = "/srv/in", .output = "/srv/out", .log = "/srv/log"});   // throws
 //   ...
 //   service.Stop();   // the file in progress is finished (or cancelled), the stop record written
@@ -18,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "hotdir/directory_monitor.h"
 #include "hotdir/pending_files.h"
@@ -55,6 +57,10 @@ class HotFolderService {
  public:
   // `report` gets one line per handled file and per problem (the command line prints them).
   explicit HotFolderService(HotFileConverter& converter, std::function<void(const std::string&)> report = {});
+  // One worker per converter (at least one); each converter is used by its worker only, and all
+  // of them get Finish at a stop. `report` is then called from any worker, one call at a time.
+  explicit HotFolderService(std::vector<HotFileConverter*> converters,
+                            std::function<void(const std::string&)> report = {});
   ~HotFolderService();
   HotFolderService(const HotFolderService&) = delete;
   HotFolderService& operator=(const HotFolderService&) = delete;
@@ -75,23 +81,26 @@ class HotFolderService {
   std::size_t Failed() const { return failed_; }
 
  private:
-  void Work();
-  void Handle(const ReadyFile& file);
+  void Work(HotFileConverter& converter);
+  void Handle(const ReadyFile& file, HotFileConverter& converter);
   std::filesystem::path OutputFor(const std::string& source);
   void Report(const std::string& line);
+  void JoinWorkers();
 
-  HotFileConverter& converter_;
+  std::vector<HotFileConverter*> converters_;
   std::function<void(const std::string&)> report_;
+  std::mutex report_mutex_;
   HotFolderOptions options_;
   std::unique_ptr<PendingFiles> pending_;
   DirectoryMonitor monitor_;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> converted_{0}, failed_{0};
   // Output names for the life of the service: one source keeps its PDF name, a second source
-  // with the same name gets "name (2).pdf".
+  // with the same name gets "name (2).pdf". Claimed by the workers under `names_mutex_`.
+  std::mutex names_mutex_;
   std::unordered_map<std::string, std::filesystem::path> outputs_;
   std::unordered_set<std::string> used_outputs_;
 };

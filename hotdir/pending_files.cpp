@@ -46,6 +46,8 @@ std::size_t PendingFiles::size() const {
 void PendingFiles::Done(const ReadyFile& file) {
   std::lock_guard<std::mutex> lock(mutex_);
   handled_[file.path] = file.state;
+  in_progress_.erase(file.path);
+  changed_.notify_all();  // a new state of this path may wait for it
 }
 
 std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& stop) {
@@ -55,6 +57,11 @@ std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& sto
     auto next = now + kRecheck;
     for (auto it = order_.begin(); it != order_.end();) {
       const std::string& path = *it;
+      // Changed again while a worker converts it: it waits until that one is done.
+      if (in_progress_.count(path)) {
+        ++it;
+        continue;
+      }
       Entry& entry = waiting_.at(path);
       const auto state = RegularFileState(path);
       const auto handled = handled_.find(path);
@@ -70,6 +77,7 @@ std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& sto
       }
       if (state->size > 0 && now - entry.since >= quiet_) {
         ReadyFile ready{path, *state};
+        in_progress_.insert(path);
         waiting_.erase(path);
         order_.erase(it);
         return ready;

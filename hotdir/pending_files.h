@@ -3,7 +3,8 @@
 // A file is handed out once it is a regular file of more than 0 bytes whose size and
 // modification time have not changed for the quiet period (a copy still being written is
 // reported at once and grows). A path is queued once while it waits, and again only when it
-// changed after it was handed out.
+// changed after it was handed out. Several workers may wait at once: a path handed to one is
+// handed to no other until that one calls Done.
 //
 //   PendingFiles queue(std::chrono::seconds(2));
 //   queue.Offer("/srv/in/a.docx");                       // any thread
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace veltrane::hotdir {
 
@@ -50,7 +52,8 @@ class PendingFiles {
   void Offer(const std::string& path);
   // The next complete file in arrival order; nothing once `stop` is set (call Wake after setting it).
   std::optional<ReadyFile> WaitForReady(const std::atomic<bool>& stop);
-  // The file was handled in this state; an event for it in that state queues nothing.
+  // The file was handled in this state; an event for it in that state queues nothing. Every file
+  // handed out must come back here.
   void Done(const ReadyFile& file);
   void Wake();
   std::size_t size() const;
@@ -67,6 +70,7 @@ class PendingFiles {
   std::deque<std::string> order_;
   std::unordered_map<std::string, Entry> waiting_;
   std::unordered_map<std::string, FileState> handled_;
+  std::unordered_set<std::string> in_progress_;  // handed out, Done not yet called
 };
 
 }  // namespace veltrane::hotdir

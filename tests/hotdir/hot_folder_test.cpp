@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "hotdir/directory_monitor.h"
 #include "hotdir/file_logs.h"
 #include "settings/language.h"
 
@@ -44,6 +46,17 @@ class FakeHotConverter : public HotFileConverter {
  public:
   bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>&,
                    std::string* reason) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    }
+    if (side_by_side) {  // held a while, so workers overlap
+      const int now = ++*side_by_side;
+      for (int seen = peak->load(); now > seen && !peak->compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(30ms);
+      --*side_by_side;
+    }
     std::ifstream in(document);
     std::stringstream text;
     text << in.rdbuf();
@@ -68,7 +81,10 @@ class FakeHotConverter : public HotFileConverter {
 
   std::mutex mutex;
   std::vector<std::string> converted;
+  std::set<std::thread::id> threads;  // the threads that called it
   std::atomic<int> finished{0};
+  std::atomic<int>* side_by_side = nullptr;  // conversions in progress over all converters
+  std::atomic<int>* peak = nullptr;
 };
 
 class HotFolderTest : public ::testing::Test {
@@ -160,6 +176,32 @@ TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
   stopper.join();
 }
 
+TEST_F(HotFolderTest, QueueHandsAFileInProgressToNoOtherWorker) {
+  PendingFiles queue(50ms);
+  std::atomic<bool> stop{false};
+  const std::string doc = (dir_ / "tmp" / "a.docx").string();
+  Write(doc, "first");
+  queue.Offer(doc);
+  const auto first = queue.WaitForReady(stop);
+  ASSERT_TRUE(first);
+  queue.Offer(doc);  // a late event while the first worker converts it
+  std::optional<ReadyFile> second;
+  std::thread other([&] { second = queue.WaitForReady(stop); });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(queue.size(), 1u);
+  queue.Done(*first);  // the same state: the late event queues nothing
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(queue.size(), 0u);
+  Write(doc, "changed");
+  queue.Offer(doc);
+  std::this_thread::sleep_for(300ms);
+  stop = true;
+  queue.Wake();
+  other.join();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->state.size, 7);
+}
+
 TEST_F(HotFolderTest, StartChecksFoldersByWhatTheyAre) {
   FakeHotConverter converter;
   HotFolderService service(converter);
@@ -245,5 +287,97 @@ TEST_P(HotFolderMonitors, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDelete
 }
 
 INSTANTIATE_TEST_SUITE_P(InotifyAndPolling, HotFolderMonitors, ::testing::Bool());
+
+TEST_F(HotFolderTest, WorkersSideBySideConvertEachFileOnceWithDistinctNamesAndWholeRecords) {
+  constexpr int kWorkers = 3;
+  constexpr int kFiles = 24;
+  std::atomic<int> side_by_side{0}, peak{0};
+  FakeHotConverter converters[kWorkers];
+  std::vector<HotFileConverter*> workers;
+  for (auto& c : converters) {
+    c.side_by_side = &side_by_side;
+    c.peak = &peak;
+    workers.push_back(&c);
+  }
+  HotFolderService service(workers);
+  auto o = Options();
+  o.subfolders = true;
+  o.quiet = 100ms;
+  service.Start(o);
+  // Equal names from three subfolders, written at once; one rewritten while it may be converting.
+  for (const char* sub : {"a", "b", "c"}) fs::create_directories(dir_ / "in" / sub);
+  std::this_thread::sleep_for(100ms);  // the subfolders are watched
+  for (int i = 0; i < kFiles; ++i)
+    Write(dir_ / "in" / std::string(1, static_cast<char>('a' + i % 3)) / ("doc" + std::to_string(i / 3) + ".txt"),
+          "text " + std::to_string(i));
+  std::size_t total = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (; total < kFiles && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    total = 0;
+    for (auto& c : converters) total += c.Converted().size();
+  }
+  std::this_thread::sleep_for(500ms);  // a second conversion of a file would show up now
+  service.Stop();
+
+  std::vector<std::string> all;
+  for (auto& c : converters) {
+    EXPECT_LE(c.threads.size(), 1u) << "a converter was used by more than one worker";
+    EXPECT_EQ(c.finished, 1);
+    for (const auto& one : c.Converted()) all.push_back(one);
+  }
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  EXPECT_GT(peak.load(), 1) << "the workers never converted side by side";
+  EXPECT_EQ(service.Converted(), static_cast<std::size_t>(kFiles));
+
+  // Eight "docN.txt" names, each from three subfolders: docN.pdf, docN (2).pdf, docN (3).pdf.
+  std::set<std::string> outputs;
+  for (const auto& e : fs::directory_iterator(dir_ / "out")) outputs.insert(e.path().filename().string());
+  EXPECT_EQ(outputs.size(), static_cast<std::size_t>(kFiles));
+  for (int n = 0; n < kFiles / 3; ++n)
+    for (const std::string suffix : {"", " (2)", " (3)"})
+      EXPECT_TRUE(outputs.count("doc" + std::to_string(n) + suffix + ".pdf")) << n << suffix;
+
+  // Every record whole on a line of its own: started, one per file, stopped.
+  std::istringstream log(LogText());
+  std::size_t records = 0;
+  for (std::string line; std::getline(log, line); ++records) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.front(), '[') << line;
+    EXPECT_EQ(line.back(), '\r') << line;
+    EXPECT_EQ(line.find('[', 1), std::string::npos) << line;
+  }
+  EXPECT_EQ(records, 2u + kFiles);
+}
+
+TEST_F(HotFolderTest, LostChangesAreFoundByScanningAgain) {
+  std::mutex mutex;
+  std::set<std::string> reported;
+  std::atomic<bool> listening{false};  // before, the reports are lost as in an overflowed queue
+  DirectoryMonitor monitor([&](const std::string& path) {
+    if (!listening) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    reported.insert(fs::relative(path, dir_ / "in").string());
+  });
+  const fs::path in = dir_ / "in";
+  Write(in / "before.docx", "there before the start");
+  std::this_thread::sleep_for(150ms);
+  monitor.Start(in, /*subtree=*/true);
+  Write(in / "a.docx", "a");
+  Write(dir_ / "tmp" / "m.doc", "moved in");
+  fs::rename(dir_ / "tmp" / "m.doc", in / "m.doc");
+  fs::create_directories(in / "new" / "deeper");
+  Write(in / "new" / "deeper" / "b.rtf", "b");
+  std::this_thread::sleep_for(300ms);  // the events are read (and dropped)
+  listening = true;
+  monitor.InjectQueueOverflow();
+  std::this_thread::sleep_for(300ms);
+  Write(in / "new" / "deeper" / "after.txt", "the new folder is watched");
+  std::this_thread::sleep_for(300ms);
+  monitor.Stop();
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(reported, (std::set<std::string>{"a.docx", "m.doc", "new/deeper/b.rtf", "new/deeper/after.txt"}));
+}
 
 }  // namespace
