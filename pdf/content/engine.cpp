@@ -49,6 +49,7 @@ int TPDFEngine::RemoveDocument(int documentId) {
   // What was drawn or captured for the document goes with it.
   drawing_.erase(documentId);
   capturedPages_.erase(documentId);
+  forms_.erase(documentId);
   documentsById_.erase(documentId);
   documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
   return 1;

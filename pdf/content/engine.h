@@ -31,6 +31,7 @@
 
 #include "pdf/content/engine_draw_state.h"
 #include "pdf/content/engine_state.h"
+#include "pdf/content/form.h"
 #include "pdf/core/merge_file_list.h"
 #include "pdf/core/page_capture.h"
 #include "pdf/content/layers.h"
@@ -190,6 +191,37 @@ class TPDFEngine {
   int AddFont(std::unique_ptr<TPDFFont> font);
   std::unordered_map<int, std::unique_ptr<DrawingState>> drawing_;  // by document ID
   int kerningMode_ = 0;
+
+ public:
+
+  // ---- Form fields (engine_forms.cpp) ----
+  // Fields are addressed by their 1-based index in the selected document's form. Kinds: 1 text,
+  // 2 push button, 3 check box, 4 radio group, 5 choice, 6 signature. Setters return 0 and change
+  // nothing for an unknown index or a value out of range; the field's appearance is rebuilt once,
+  // when the document is saved.
+  int NewFormField(const std::string& title, int kind);
+  int FormFieldCount();
+  // 1 when the full name of some field of the form begins with `prefix`.
+  int FormFieldNameTaken(std::string_view prefix);
+  int SetFormFieldBounds(int index, double left, double top, double width, double height);
+  int SetFormFieldAlignment(int index, int alignment);
+  int SetFormFieldColor(int index, double red, double green, double blue);
+  int SetFormFieldBackgroundColor(int index, double red, double green, double blue);
+  int SetFormFieldBorderColor(int index, double red, double green, double blue);
+  // Style 0 solid, 1 dashed, 2 beveled, 3 inset, 4 underline (anything else: solid).
+  int SetFormFieldBorderStyle(int index, int style, double width, double dashOn, double dashOff);
+  int SetFormFieldTextSize(int index, double size);
+  int SetFormFieldStandardFont(int index, int standardFont);
+  int SetFormFieldRotation(int index, int angle);
+  int SetFormFieldReadOnly(int index, int flag);
+
+ private:
+  TPDFForm* Form();  // the selected document's form, nullptr when it has none
+  TPDFField* FormField(int index);
+  int SetFormFieldMKColor(int index, const char* key, double red, double green, double blue);
+  // Writes the appearance of every field changed since (before saving or merging).
+  void RefreshFormAppearances(int documentId);
+  std::unordered_map<int, std::unique_ptr<TPDFForm>> forms_;  // by document ID
 
  public:
 

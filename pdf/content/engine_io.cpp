@@ -33,6 +33,7 @@ int TPDFEngine::LoadWith(const std::function<bool(TPDFDocument&)>& load) {
 int TPDFEngine::SaveToFile(const std::string& fileName) {
   // The page drawn last is settled like the others (no empty layer, shared equal layers).
   if (auto found = drawing_.find(selected_->id); found != drawing_.end()) found->second->layers.Release();
+  RefreshFormAppearances(selected_->id);
   Doc().SetInfoEntry("ModDate", PDFDateNow());
   return Doc().SaveToFile(fileName) ? 1 : 0;  // written beside the target, then renamed
 }

@@ -26,6 +26,9 @@ int TPDFEngine::MergeFiles(const std::string& first, const std::string& second, 
 int TPDFEngine::MergeDocument(int documentId, int options) {
   DocumentSlot* source = FindDocument(documentId);
   if (!source || source == selected_) return 0;
+  // Fields keep the appearance their last change asked for, wherever they end up.
+  RefreshFormAppearances(documentId);
+  RefreshFormAppearances(selected_->id);
   try {
     if (!MergeDocumentInto(Doc(), *source->document, options)) return 0;
   } catch (const std::exception&) {
