@@ -24,6 +24,7 @@ class HotFileFromProgram : public hotdir::HotFileConverter {
   explicit HotFileFromProgram(ProgramDocumentConverter& converter) : converter_(converter) {}
   bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
                    std::string* reason) override {
+    converter_.TakeSettingsSnapshot();  // each file with the settings of its start
     return converter_.Convert(fs::absolute(document), output, cancel, reason) &&
            converter_.PostProcess(output, true, reason);
   }

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+
+#include "ui/option_plugin_settings.h"
 #endif
 
 namespace {
@@ -54,8 +56,9 @@ int main(int argc, char** argv) {
                       QString::fromUtf8(text).replace("\r\n", "\n"));
       box.exec();
     };
+    hooks.run_options_dialog = [&argc, argv] { return veltrane::ui::RunPluginSettings(argc, argv); };
   }
-  // The windows (run_windows, run_options_dialog) are set here once ui/ provides them.
+  // The main window (run_windows) is set here once ui/ provides it.
 #endif
   return veltrane::app::RunProgram(args, hooks);
 }

@@ -21,6 +21,12 @@
 namespace veltrane::app {
 namespace fs = std::filesystem;
 
+ProgramDocumentConverter::ProgramDocumentConverter(const settings::ApplicationSettings& live) : live_(live) {
+  TakeSettingsSnapshot();
+}
+
+void ProgramDocumentConverter::TakeSettingsSnapshot() { snapshot_ = std::make_unique<SettingsSnapshot>(live_); }
+
 ProgramDocumentConverter::~ProgramDocumentConverter() {
   try {
     Finish();
@@ -56,7 +62,7 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
     convert::SetOutputFolder(output.parent_path().string());
     config_folder_ = output.parent_path();
   }
-  const auto& s = settings_.security;
+  const auto& s = snapshot_->settings.security;
   const convert::PrintSettings print{s.hPrint, s.hMulitplepages, s.hPagerange, s.hPrintFrom, s.hPrintTo};
   convert::PrintFailure failure = convert::PrintFailure::None;
   std::string error;
@@ -74,7 +80,7 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
 
 bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) {
   std::lock_guard lock(engine_mutex);
-  switch (RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::Batch, pdf,
+  switch (RunOutputPipeline(snapshot_->output, snapshot_->settings, postprocess::PipelineOrder::Batch, pdf,
                             with_headings ? &state_ : nullptr)) {
     case postprocess::PipelineResult::Saved: return true;
     case postprocess::PipelineResult::NoFile: *reason = "Failed: the printed PDF is missing"; return false;

@@ -6,10 +6,10 @@
 //   converter.Prepare();                  // hand-off folder, printer; throws with the reason
 //   BatchRun run(list, converter, observer, options);
 
-#include <optional>
+#include <memory>
 
 #include "app/document_converter.h"
-#include "app/output_settings.h"
+#include "app/settings_snapshot.h"
 #include "convert/conversion_state.h"
 
 namespace veltrane::settings {
@@ -20,8 +20,13 @@ namespace veltrane::app {
 
 class ProgramDocumentConverter : public DocumentConverter {
  public:
-  explicit ProgramDocumentConverter(settings::ApplicationSettings& settings) : settings_(settings) {}
+  // Takes a snapshot of `live`: the run converts with the settings of its start.
+  explicit ProgramDocumentConverter(const settings::ApplicationSettings& live);
   ~ProgramDocumentConverter() override;
+
+  // A new snapshot of the settings, for a converter that lives longer than one job (the hot
+  // folder takes one per file).
+  void TakeSettingsSnapshot();
 
   // Before the first document: Ghostscript is there, the virtual printer is installed (installing
   // it when missing) and the hand-off folder is prepared. Throws std::runtime_error.
@@ -38,8 +43,8 @@ class ProgramDocumentConverter : public DocumentConverter {
   void Finish() override;
 
  private:
-  settings::ApplicationSettings& settings_;
-  std::optional<OutputSettings> output_;
+  const settings::ApplicationSettings& live_;
+  std::unique_ptr<SettingsSnapshot> snapshot_;
   std::filesystem::path config_folder_;  // line 4 of "config.dat" as last written
   convert::ConversionState state_;       // the document in flight: its answer and headings
 };

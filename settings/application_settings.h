@@ -17,6 +17,10 @@ class ApplicationSettings {
  public:
   // ReadOnly: for tool runs that only use the settings; the registry files stay untouched.
   explicit ApplicationSettings(SettingsAccess access = SettingsAccess::ReadWrite);
+  // A private copy of `source` for one job: not the current instance, and never loaded from
+  // or saved to the registry.
+  struct Copy {};
+  ApplicationSettings(const ApplicationSettings& source, Copy);
   ~ApplicationSettings();
   ApplicationSettings(const ApplicationSettings&) = delete;
   ApplicationSettings& operator=(const ApplicationSettings&) = delete;
