@@ -31,6 +31,7 @@ TfrmOption::TfrmOption(settings::ApplicationSettings& settings, QWidget* parent)
   output_.Load();
 
   tabs_ = Named(new QTabWidget(this), "pcOption");
+  tabs_->setUsesScrollButtons(false);  // every page's caption always readable
   auto page = [this](QWidget* widget, const char* name, const QString& caption) {
     widget->setObjectName(QString::fromLatin1(name));
     tabs_->addTab(widget, caption);

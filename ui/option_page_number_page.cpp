@@ -159,7 +159,8 @@ void OptionPageNumberPage::Load() {
       font = font_->count() - 1;
     }
   }
-  font_->setCurrentIndex(font);
+  // Without a font of its own the stamper uses Helvetica.
+  font_->setCurrentIndex(font >= 0 ? font : postprocess::StandardFontIndex("Helvetica"));
   const double size = numbers_.Font && numbers_.StandardFont < 0 ? numbers_.Font->size : numbers_.FontSize;
   size_->setEditText(QString::number(static_cast<int>(size)));
   color_ = FromWindowsColor(numbers_.Color);
