@@ -27,6 +27,7 @@ commands=(
   "delete-pages|delete-pages IN OUT 2 1|p == 2 ? 0 : (p > 2 ? p - 1 : p)"
   "merge|merge OUT IN IN|p; n + p"
   "watermark|watermark IN OUT --text DRAFT --pages 1--1 --background|p"
+  "live-watermark|watermark IN OUT --date printed-{yyyy} --pages 1--1|p"
 )
 
 fail=0

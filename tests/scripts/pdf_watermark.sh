@@ -93,7 +93,7 @@ cat >"$work/list.wm" <<'XML'
 <TextWM Name="Stamp"><Text>Approved</Text><StandardFont>-1</StandardFont><fontname>DejaVu Sans</fontname>
   <MarkGuid>{11111111-2222-4333-8444-555555555555}</MarkGuid></TextWM>
 <TextWM Name="Other"><Text>Other</Text></TextWM>
-<DynamicWM Name="Printed on"/>
+<PDFWM Name="No page"/>
 </WaterMarks>
 XML
 "$tool" watermark-list "$work/list.wm" | grep -q $'^1\ttext\tStamp\t"Approved"$' || fail "watermark-list"
@@ -104,7 +104,7 @@ qpdf --check "$work/twice.pdf" >/dev/null || fail "qpdf rejects twice.pdf"
 [ "$(pdfinfo -custom "$work/twice.pdf" | grep -c '{11111111-2222-4333-8444-555555555555}')" -eq 1 ] || fail "mark"
 [ "$(pdffonts "$work/twice.pdf" | grep -c 'Type 3')" -eq 1 ] || fail "one subset font: $(pdffonts "$work/twice.pdf")"
 
-# A failing entry (no drawer for dynamic watermarks yet), a bad value, bad usage: nothing written.
+# A failing entry (a PDF watermark without a PDF), a bad value, bad usage: nothing written.
 if "$tool" watermark "$work/ten.pdf" "$work/none.pdf" --list "$work/list.wm" 2>/dev/null; then fail "exit 0"; fi
 [ ! -e "$work/none.pdf" ] || fail "a failing list wrote its output"
 sed 's|<Text>Other</Text>|<Opacity>lots</Opacity>|' "$work/list.wm" >"$work/bad.wm"

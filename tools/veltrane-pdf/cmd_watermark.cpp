@@ -1,5 +1,5 @@
-// veltrane-pdf watermark IN OUT: stamps watermarks from a list file, or one text watermark given
-// by options, on a PDF. If any watermark fails nothing is written.
+// veltrane-pdf watermark IN OUT: stamps watermarks from a list file, or one text or date watermark
+// given by options, on a PDF. If any watermark fails nothing is written.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "pdf/content/engine.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_list.h"
+#include "watermark_date_options.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ constexpr const char* kUsage =
     "  --link URL         a web link over the watermark\n";
 
 int Usage(const std::string& problem) {
-  std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage;
+  std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage << veltrane::tool::kDateWatermarkUsage;
   return 2;
 }
 
@@ -129,7 +130,22 @@ std::string TakeOption(TextWatermark& w, const std::string& option, const std::s
   return "";
 }
 
+int ApplyAndSave(const std::vector<std::string>& files, const TWatermarkList& list);
+
+// One dynamic watermark given by the date options.
+int RunDateWatermark(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  auto mark = std::make_shared<TWaterMark>("Date", veltrane::watermark::kLiveKind);
+  auto& live = *mark->As<veltrane::watermark::TliveWatermark>();
+  if (std::string problem = veltrane::tool::ParseDateWatermark(args, files, mark->Name, live); !problem.empty())
+    return Usage(problem);
+  TWatermarkList list;
+  list.Add(mark);
+  return ApplyAndSave(files, list);
+}
+
 int RunWatermark(const std::vector<std::string>& args) {
+  if (veltrane::tool::AsksForDateWatermark(args)) return RunDateWatermark(args);
   std::vector<std::string> files;
   std::string list_file, only, name = "Watermark";
   bool has_text_options = false;
@@ -138,7 +154,7 @@ int RunWatermark(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << veltrane::tool::kDateWatermarkUsage;
       return 0;
     }
     if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
@@ -189,7 +205,11 @@ int RunWatermark(const std::vector<std::string>& args) {
   } else {
     list.Add(mark);
   }
+  return ApplyAndSave(files, list);
+}
 
+// Applies the list to IN and writes OUT; nothing is written when a watermark fails.
+int ApplyAndSave(const std::vector<std::string>& files, const TWatermarkList& list) {
   veltrane::pdf::TPDFEngine engine;
   if (engine.LoadFromFile(files[0]) != 1) {
     std::cerr << "veltrane-pdf watermark: " << files[0] << ": cannot read this PDF\n";
@@ -216,5 +236,7 @@ int RunWatermark(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VELTRANE_PDF_COMMAND(watermark, "watermark IN OUT (--list FILE [--only NAMES] | --text TEXT [options])",
-                     "stamp watermarks from a list file, or one text watermark, on the pages asked", RunWatermark);
+VELTRANE_PDF_COMMAND(watermark,
+                     "watermark IN OUT (--list FILE [--only NAMES] | --text TEXT [options] | --date FORMAT [options])",
+                     "stamp watermarks from a list file, one text watermark or a print-date field, on the pages asked",
+                     RunWatermark);
