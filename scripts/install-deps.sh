@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libfontconfig-dev libfreetype-dev libpugixml-dev libstb-dev
+  zlib1g-dev libfontconfig-dev libfreetype-dev libpugixml-dev libstb-dev libpng-dev libgif-dev libtiff-dev
   qt6-base-dev libpoppler-cpp-dev
   libreoffice-writer-nogui libreoffice-dev
   ghostscript qpdf mupdf-tools poppler-utils hyperfine time python3 jq nodejs

@@ -225,6 +225,37 @@ class TPDFEngine {
 
  public:
 
+  // ---- Images (engine_images.cpp) ----
+  // Reads a picture file (JPEG, PNG, GIF, BMP; TIFF page `index`, 1-based and clamped) into a
+  // new image of the selected document, written once, and selects it. 0 when it cannot be
+  // read; LastImageError() then says why (an unknown format, a metafile, damage, a size limit).
+  int AddImageFromStream(std::istream& in, int index);
+  int AddImageFromBytes(std::string_view bytes, int index);
+  // A plain grey image of the image's alpha channel (selected), for SetImageMaskFromImage; 0
+  // when the picture had none.
+  int AddImageAlpha(int imageId);
+  const std::string& LastImageError() const { return lastImageError_; }
+  int SelectImage(int imageId);
+  int ImageWidth();
+  int ImageHeight();
+  // 0 or 1: whether images added afterwards to the selected document store their samples
+  // Flate-compressed.
+  int CompressImages(int flag);
+  // Colour-key mask: pixels whose red, green and blue (0..1) lie in the ranges are not painted.
+  int SetImageMask(double red1, double green1, double blue1, double red2, double green2, double blue2);
+  // Another image of the document as the selected image's stencil mask or soft mask.
+  int SetImageMaskFromImage(int maskImageId);
+  // The selected image in the rectangle, rotated by `angle` degrees about its lower-left corner.
+  int DrawRotatedImage(double left, double bottom, double width, double height, double angle);
+
+ private:
+  TPDFImage* SelectedImage();
+  TPDFImage* FindImage(int imageId);
+  int KeepImage(std::unique_ptr<TPDFImage> image);
+  std::string lastImageError_;
+
+ public:
+
   // ---- Capture, merge (merge: engine_capture*.cpp, engine_merge*.cpp) ----
   // Merging files and documents (engine_merge.cpp). Last error codes 401-410 as in MergeFiles.
   int MergeFileList(const std::string& list, const std::string& outputFile);

@@ -1,6 +1,6 @@
 #pragma once
 // What the engine's drawing methods keep per document: its fonts, the selected font, the
-// layers of the page being drawn on, and the transparency states made so far.
+// layers of the page being drawn on, the transparency states made so far, and its images.
 
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf/content/font.h"
+#include "pdf/content/image.h"
 #include "pdf/content/layers.h"
 
 namespace veltrane::pdf {
@@ -24,6 +25,8 @@ struct DrawingState {
   };
   std::unordered_map<int, GState> gstates;  // by opacity 0..100
   int name_counter = 0;                     // for generated resource names
+  std::vector<std::unique_ptr<TPDFImage>> images;
+  TPDFImage* selected_image = nullptr;
 };
 
 }  // namespace veltrane::pdf
