@@ -1,52 +1,111 @@
 #!/usr/bin/env bash
 # bench/batch_convert.sh [BIN]: `veltrane --batch` beside soffice on the same corpus documents, in
-# one hyperfine run: soffice called once per file, and once with all files; and --jobs 2. Then the hot folder's
-# time from a dropped document to its PDF. N (default 10) documents of at most 5 pages that the
-# word processor opens, from ../shared/corpus/documents. Output settings are the defaults.
+# one hyperfine run: soffice called once per file, and once with all files; and --jobs 2. Then the
+# hot folder: the time from a dropped document to its PDF, and HOT_N documents dropped at once
+# against a batch run over the same documents (alternating, RUNS each). Medians are printed with
+# the load average before and after.
+#   N (default 10)          documents of at most MAX_PAGES pages (default 5) that the word
+#                           processor opens, from ../shared/corpus/documents (MAX_PAGES=9999 N=999:
+#                           all of them)
+#   RUNS (default 3)        runs of each command
+#   PER_FILE=0              leaves out soffice once per file (slow on many documents)
+#   HOT_N (default N)       documents dropped at once into the hot folder; HOT_N=0 leaves it out
+#   SIDE_BY_SIDE=0          leaves out the comparison with soffice (the hot folder only)
+# Output settings are the defaults.
 set -euo pipefail
+shopt -s nullglob
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/report_document.sh"
 office_bench_start "${1:-$root/build/bin}"
 corpus=$(cd "$root/../shared/corpus/documents" && pwd)
 n=${N:-10}
-awk -F'\t' 'NR > 1 && $10 == "ok" && $11 != "" && $11 + 0 <= 5 {print $1}' "$corpus/MANIFEST.tsv" | head -n "$n" |
-  while read -r f; do echo "$corpus/$f"; done >"$work/list.txt"
+runs=${RUNS:-3}
+# listed N [MAX_PAGES]: corpus documents of the six types this program takes that LibreOffice opens.
+listed() {
+  awk -F'\t' -v max="${2:-${MAX_PAGES:-5}}" 'NR > 1 && $10 == "ok" && $5 > 0 && $11 != "" && $11 + 0 <= max + 0 &&
+    tolower($1) ~ /\.(doc|docx|dot|rtf|txt|wri)$/ {print $1}' "$corpus/MANIFEST.tsv" | head -n "$1" |
+    while read -r f; do echo "$corpus/$f"; done
+}
+listed "$n" >"$work/list.txt"
 mkdir -p "$work/out" "$work/soffice-one" "$work/soffice-all"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Both sides start from a profile that is already set up.
 "$bin/veltrane" --batch "$work/out" --list "$work/list.txt" 2>/dev/null || true
 "$bin/veltrane" --batch "$work/out" --list "$work/list.txt" --jobs 2 2>/dev/null || true  # a second profile
 cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 echo "$(wc -l <"$work/list.txt") documents"
 
+if [ "${SIDE_BY_SIDE:-1}" != 0 ]; then
 per_file="while read -r f; do $lo --convert-to pdf --outdir $work/soffice-one \"\$f\" >/dev/null 2>&1; done <$work/list.txt"
 all_at_once="xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt >/dev/null 2>&1"
-hyperfine --runs "${RUNS:-2}" --export-markdown "$work/table.md" \
-  -n "veltrane --batch" "$bin/veltrane --batch $work/out --list $work/list.txt 2>/dev/null" \
-  -n "veltrane --batch --jobs 2" "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2 2>/dev/null" \
-  -n "soffice --convert-to pdf, once per file" "$per_file" \
-  -n "soffice --convert-to pdf, all files in one call" "$all_at_once"
+commands=(-n "veltrane --batch" "$bin/veltrane --batch $work/out --list $work/list.txt 2>/dev/null"
+  -n "veltrane --batch --jobs 2" "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2 2>/dev/null"
+  -n "soffice --convert-to pdf, all files in one call" "$all_at_once")
+[ "${PER_FILE:-1}" = 0 ] || commands+=(-n "soffice --convert-to pdf, once per file" "$per_file")
+hyperfine -i --runs "$runs" --export-markdown "$work/table.md" --export-json "$work/times.json" "${commands[@]}"
 cat "$work/table.md"
+python3 - "$work/times.json" <<'EOF'
+import json, statistics, sys
+m = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+for name, t in m.items():
+    print(f"median {t:8.2f} s  {name}")
+b = m["veltrane --batch"]
+print(f"batch time / soffice all files in one call: {b / m['soffice --convert-to pdf, all files in one call']:.2f}")
+if "soffice --convert-to pdf, once per file" in m:
+    print(f"batch throughput / soffice once per file: {m['soffice --convert-to pdf, once per file'] / b:.2f}")
+print(f"--jobs 2 throughput / --jobs 1: {b / m['veltrane --batch --jobs 2']:.2f}")
+EOF
+fi
 
-# Hot folder: one small document dropped into a running service, until its PDF is there.
-mkdir -p "$work/hin" "$work/hout" "$work/hlog"
-"$bin/veltrane" --hotdir --in "$work/hin" --out "$work/hout" --log "$work/hlog" 2>/dev/null &
-service=$!
-sleep 3
-for i in 1 2 3; do
-  cp "$(head -n 1 "$work/list.txt")" "$work/hin/drop$i.docx.part"
+# Hot folder: HOT_N documents dropped at once into a running service (copied under a temporary
+# name, then renamed in), against a batch run over the same documents, in turn (only one Veltrane
+# runs at a time). The first round also drops single documents, one after the other.
+hot_n=${HOT_N:-$n}
+[ "$hot_n" = 0 ] && exit 0
+listed "$hot_n" >"$work/hot.txt"
+count=$(wc -l <"$work/hot.txt")
+mkdir -p "$work/hin" "$work/hout" "$work/hlog" "$work/bout"
+for r in $(seq "$runs"); do
   start=$(date +%s.%N)
-  mv "$work/hin/drop$i.docx.part" "$work/hin/drop$i.docx"
-  until [ -s "$work/hout/drop$i.pdf" ]; do sleep 0.02; done
-  echo "hot folder, drop $i: $(echo "$(date +%s.%N) - $start" | bc) s from arrival to PDF (quiet period 2 s)"
+  "$bin/veltrane" --batch "$work/bout" --list "$work/hot.txt" 2>/dev/null || true
+  echo "$(date +%s.%N) - $start" | bc >>"$work/batch.times"
+
+  "$bin/veltrane" --hotdir --in "$work/hin" --out "$work/hout" --log "$work/hlog" 2>"$work/hot.err" &
+  service=$!
+  until grep -q watching "$work/hot.err"; do sleep 0.1; done
+  if [ "$r" = 1 ]; then
+    for i in 1 2 3; do
+      cp "$(head -n 1 "$work/list.txt")" "$work/hin/drop$i.docx.part"
+      start=$(date +%s.%N)
+      mv "$work/hin/drop$i.docx.part" "$work/hin/drop$i.docx"
+      until [ -s "$work/hout/drop$i.pdf" ]; do sleep 0.02; done
+      echo "hot folder, drop $i: $(echo "$(date +%s.%N) - $start" | bc) s from arrival to PDF (quiet period 2 s)"
+    done
+  fi
+  i=0
+  while read -r f; do
+    i=$((i + 1))
+    cp "$f" "$work/hin/r$r-$i.docx.part"
+  done <"$work/hot.txt"
+  start=$(date +%s.%N)
+  i=0
+  while read -r f; do
+    i=$((i + 1))
+    mv "$work/hin/r$r-$i.docx.part" "$work/hin/r$r-$i.${f##*.}"
+  done <"$work/hot.txt"
+  # Until there are as many PDFs as the batch run made; looked at without starting processes,
+  # which would take the processor from the service on a busy machine.
+  made=("$work/bout"/*.pdf)
+  until done=("$work/hout"/r$r-*.pdf) && [ "${#done[@]}" -ge "${#made[@]}" ]; do sleep 0.1; done
+  echo "$(date +%s.%N) - $start" | bc >>"$work/hot.times"
+  kill -TERM "$service"
+  wait "$service"
 done
-# All N documents dropped at once (copied under a temporary name, then renamed in).
-start=$(date +%s.%N)
-i=0
-while read -r f; do
-  i=$((i + 1))
-  cp "$f" "$work/hin/many$i.docx.part" && mv "$work/hin/many$i.docx.part" "$work/hin/many$i.${f##*.}"
-done <"$work/list.txt"
-until [ "$(ls "$work/hout" | grep -c '^many')" -eq "$i" ]; do sleep 0.05; done
-echo "hot folder, $i documents dropped at once: $(echo "$(date +%s.%N) - $start" | bc) s until the last PDF"
-kill -TERM "$service"
-wait "$service"
+python3 - "$work/batch.times" "$work/hot.times" "$count" <<'EOF'
+import statistics, sys
+b = statistics.median(float(x) for x in open(sys.argv[1]))
+h = statistics.median(float(x) for x in open(sys.argv[2]))
+print(f"{sys.argv[3]} documents: batch run median {b:.2f} s (with starting and quitting LibreOffice), "
+      f"hot folder dropped at once median {h:.2f} s until the last PDF; hot folder throughput / batch: {b / h:.2f}")
+EOF
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

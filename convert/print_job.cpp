@@ -33,6 +33,8 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
     FreeWordObject();
     return false;
   }
+  // The print job is complete once printed: the document closes while the converter works on it.
+  FreeWordObject();
   state.WaitingForPrinter = true;
   // The printer's answer within hTimeout, as the command line waits for it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
@@ -47,7 +49,6 @@ bool ConvertThroughPrinter(ConversionState& state, const std::filesystem::path& 
     // Wakes as soon as the converter writes its answer; looks at `cancel` every 100 ms.
     WaitForPrinterAnswer(cancel ? std::min(left, std::chrono::milliseconds(100)) : left, state.HandOff);
   }
-  FreeWordObject();
   if (!state.PrinterSucceeded) {
     if (cancel && *cancel) {
       EndConverterProcessesOf(state.HandOff);

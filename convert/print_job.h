@@ -1,7 +1,7 @@
 #pragma once
 // One document through the word processor and the virtual printer, waiting for the printer's
 // answer itself (for callers without a result timer: tools, benchmarks, tests):
-// open (headings into Outlines), output name, print, answer, free, copy "tmp.pdf" to `output`.
+// open (headings into Outlines), output name, print, free, answer, copy "tmp.pdf" to `output`.
 
 #include <atomic>
 #include <chrono>
