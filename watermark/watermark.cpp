@@ -36,6 +36,7 @@ TWaterMark::TWaterMark(std::string name, int kind)
 bool TWaterMark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context) const {
   if (const auto* text = As<TextWatermark>()) return text->Draw(engine, context);
   if (const auto* live = As<TliveWatermark>()) return live->Draw(engine, context);
+  if (const auto* image = As<ImageWatermark>()) return image->Draw(engine, context);
   context.Log(std::string("Veltrane:-Watermark \"") + Name + "\": " + ElementName(kind_) +
               " watermarks cannot be drawn by this version");
   return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "image_watermark_options.h"
 #include "option_values.h"
 #include "pdf/content/engine.h"
 #include "watermark/text_watermark.h"
@@ -29,6 +30,7 @@ using veltrane::tool::StandardFontNumber;
 constexpr const char* kUsage =
     "usage: veltrane-pdf watermark IN OUT --list FILE [--only NAME[,NAME...]]\n"
     "       veltrane-pdf watermark IN OUT --text TEXT [options]\n"
+    "       veltrane-pdf watermark IN OUT --image FILE [--size W,H] [--transparent RRGGBB] [options]\n"
     "  --list FILE        apply the watermarks of a list file (\"Default.wm\"), in order\n"
     "  --only NAMES       only the entries with these names (comma-separated)\n"
     "  --text TEXT        the text; macros such as %PageNumber%, %PageTotal%, %Title%, %Filename%,\n"
@@ -53,7 +55,8 @@ constexpr const char* kUsage =
     "  --link URL         a web link over the watermark\n";
 
 int Usage(const std::string& problem) {
-  std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage << veltrane::tool::kDateWatermarkUsage;
+  std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage << veltrane::tool::kDateWatermarkUsage
+            << veltrane::tool::kImageUsage;
   return 2;
 }
 
@@ -151,10 +154,13 @@ int RunWatermark(const std::vector<std::string>& args) {
   bool has_text_options = false;
   auto mark = std::make_shared<TWaterMark>(name, veltrane::watermark::kTextKind);
   TextWatermark& text = *mark->As<TextWatermark>();
+  veltrane::tool::ImageOptions image;
+  const bool has_image = std::find(args.begin(), args.end(), "--image") != args.end();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage << veltrane::tool::kDateWatermarkUsage;
+      std::cout << kUsage << veltrane::tool::kDateWatermarkUsage
+                << veltrane::tool::kImageUsage;
       return 0;
     }
     if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
@@ -174,12 +180,17 @@ int RunWatermark(const std::vector<std::string>& args) {
     if (a == "--list") list_file = v;
     else if (a == "--only") only = v;
     else if (a == "--name") mark->Name = v;
+    else if (std::string problem; has_image && veltrane::tool::TakeImageOption(image, a, v, problem)) {
+      if (!problem.empty()) return Usage(problem);
+      has_text_options = true;
+    }
     else if (const std::string problem = TakeOption(text, a, v); !problem.empty()) return Usage(problem);
     else has_text_options = true;
   }
   if (files.size() != 2) return Usage("needs IN and OUT");
   const bool has_text = std::find(args.begin(), args.end(), "--text") != args.end();
-  if (list_file.empty() && !has_text) return Usage("needs --list FILE or --text TEXT");
+  if (list_file.empty() && !has_text && !has_image) return Usage("needs --list FILE, --text TEXT or --image FILE");
+  if (has_text && has_image) return Usage("--text and --image exclude each other");
   if (!list_file.empty() && has_text_options) return Usage("--list and the options of one text watermark exclude each other");
   if (!only.empty() && list_file.empty()) return Usage("--only goes with --list");
 
@@ -202,6 +213,14 @@ int RunWatermark(const std::vector<std::string>& args) {
         std::cerr << "veltrane-pdf watermark: " << list_file << ": no watermark named \"" << n << "\"\n";
         return 1;
       }
+  } else if (has_image) {
+    std::string problem;
+    auto entry = veltrane::tool::MakeImageWatermark(mark->Name, image, text, problem);
+    if (!entry) {
+      std::cerr << "veltrane-pdf watermark: " << problem << "\n";
+      return 1;
+    }
+    list.Add(entry);
   } else {
     list.Add(mark);
   }
