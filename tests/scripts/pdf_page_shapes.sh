@@ -13,7 +13,7 @@
 set -uo pipefail
 tool=$(cd "${1:-build/bin}" 2>/dev/null && pwd)/veltrane-pdf
 here=$(cd "$(dirname "$0")/.." && pwd)
-for need in qpdf pdftotext pdfinfo python3; do
+for need in qpdf pdftotext pdfinfo python3 gs; do
   command -v "$need" >/dev/null || { echo "pdf_page_shapes: $need not installed; skipped"; exit 0; }
 done
 [ -x "$tool" ] || { echo "pdf_page_shapes: $tool not built"; exit 1; }
@@ -28,7 +28,11 @@ commands=(
   "merge|merge OUT IN IN|p; n + p"
   "watermark|watermark IN OUT --text DRAFT --pages 1--1 --background|p"
   "live-watermark|watermark IN OUT --date printed-{yyyy} --pages 1--1|p"
+  "image-watermark|watermark IN OUT --image PIC --pages 1--1 --opacity 128|p"
 )
+# PIC in the arguments: a picture with an alpha channel.
+gs -q -dSAFER -sDEVICE=pngalpha -g60x30 -o "$work/pic.png" -c '1 0 0 setrgbcolor 0 0 30 30 rectfill showpage' ||
+  { echo "FAIL picture"; exit 1; }
 
 fail=0
 words() { pdftotext -q -f "$2" -l "$2" "$1" - | tr -s ' \t\f' '\n' | grep -v '^$' | sort -u; }
@@ -42,6 +46,7 @@ for shape in "$work"/shapes/*.pdf; do
     read -r -a argv <<<"$arguments"
     argv=("${argv[@]/#IN/$shape}")
     argv=("${argv[@]/#OUT/$out}")
+    argv=("${argv[@]/#PIC/$work/pic.png}")
     "$tool" "${argv[@]}" >"$work/log" 2>&1 || { echo "FAIL $command $name: exit $?"; cat "$work/log"; fail=1; continue; }
     qpdf --check "$out" >"$work/log" 2>&1 || { echo "FAIL $command $name: qpdf --check"; tail -3 "$work/log"; fail=1; }
     for p in $(seq 1 "$n"); do
