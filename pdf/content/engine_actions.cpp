@@ -9,6 +9,32 @@ constexpr const char* kPageModes[] = {"UseNone", "UseOutlines", "UseThumbs", "Fu
 constexpr const char* kBooleanPreferences[] = {"HideToolbar", "HideMenubar", "HideWindowUI",
                                                "FitWindow",   "CenterWindow", "DisplayDocTitle"};
 
+// The open action as its two kinds: what it shows (a GoTo or other action, or a bare destination)
+// and the script it runs. A document can carry both, one as the other's /Next.
+struct OpenActionParts {
+  TPDFObject* show = nullptr;
+  TPDFDictionary* script = nullptr;
+};
+
+bool IsScript(TPDFDictionary* action) { return action != nullptr && action->GetText("S") == "JavaScript"; }
+
+OpenActionParts SplitOpenAction(TPDFDictionary* catalog) {
+  OpenActionParts parts;
+  TPDFObject* head = catalog->GetValue("OpenAction", true);
+  if (head == nullptr || head->IsNull()) return parts;
+  TPDFDictionary* action = head->AsDictionary();
+  TPDFObject* next = action != nullptr ? action->GetValue("Next", true) : nullptr;
+  TPDFDictionary* next_action = next != nullptr ? next->AsDictionary() : nullptr;
+  if (IsScript(action)) {
+    parts.script = action;
+    if (next_action != nullptr && !IsScript(next_action)) parts.show = next_action;
+  } else {
+    parts.show = head;
+    if (IsScript(next_action)) parts.script = next_action;
+  }
+  return parts;
+}
+
 }  // namespace
 
 void TPDFEngine::AddLinkAnnotation(double left, double top, double width, double height,
@@ -83,6 +109,11 @@ int TPDFEngine::SetOpenActionDestination(int page, int zoom) {
   if (!dest) return 0;
   TPDFDictionary* action = NewAction("GoTo");
   action->SetValue("D", dest);
+  // A script already run on opening (a dynamic watermark's) keeps running after the jump.
+  if (TPDFDictionary* script = SplitOpenAction(Doc().Catalog()).script) {
+    script->Delete("Next");
+    action->SetValue("Next", script);
+  }
   Doc().Catalog()->SetValue("OpenAction", action);
   return 1;
 }
@@ -90,12 +121,22 @@ int TPDFEngine::SetOpenActionDestination(int page, int zoom) {
 int TPDFEngine::SetOpenActionJavaScript(const std::string& script) {
   TPDFDictionary* action = NewAction("JavaScript");
   action->SetValue("JS", Doc().Pool().NewString(ToStoredText(script)));
+  // The page the document opens at stays: the jump follows the script.
+  if (TPDFObject* show = SplitOpenAction(Doc().Catalog()).show) {
+    TPDFDictionary* jump = show->AsDictionary();
+    if (jump == nullptr) {
+      jump = NewAction("GoTo");
+      jump->SetValue("D", show);
+    }
+    jump->Delete("Next");
+    action->SetValue("Next", jump);
+  }
   Doc().Catalog()->SetValue("OpenAction", action);
   return 1;
 }
 
 std::string TPDFEngine::GetOpenActionJavaScript() {
-  TPDFDictionary* action = Doc().Catalog()->GetDictionary("OpenAction");
+  TPDFDictionary* action = SplitOpenAction(Doc().Catalog()).script;
   TPDFObject* js = action ? action->GetValue("JS", true) : nullptr;
   if (!js) return "";
   if (TPDFString* text = js->AsString()) return FromStoredText(text->Value);

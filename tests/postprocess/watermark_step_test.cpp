@@ -66,5 +66,32 @@ TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
   EXPECT_EQ(CommandOutput("pdftotext " + ShellQuote(plain) + " - | tr -d '\\f\\n'"), "");
 }
 
+TEST(WatermarkStep, DynamicEntryAddsItsFieldsAndScriptOnce) {
+  testing::TempFolder folder;
+  PipelineSources sources;
+  sources.watermarks.Add(std::make_shared<watermark::TWaterMark>("Printed on", watermark::kLiveKind));
+  settings::TMergeSetting merge;
+  merge.AutoLoad = false;
+  merge.ifWatermark = true;
+  sources.merge = &merge;
+  sources.watermark_pages = {true, "2-3", false, true};  // page 2 only
+  const std::string pdf = folder.File("report.pdf");
+  std::ofstream(pdf, std::ios::binary) << ThreePages();
+  for (int run = 0; run < 2; ++run) {
+    EngineSteps steps(sources);
+    ASSERT_EQ(RunPipeline(PipelineOrder::Batch, pdf, steps, [](const std::string&) {}), PipelineResult::Saved);
+  }
+  pdf::TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(pdf));
+  pdf::TPDFArray* fields = doc.Catalog()->GetDictionary("AcroForm")->GetArray("Fields");
+  ASSERT_EQ(fields->Count(), 1);  // remembered after the first run
+  EXPECT_TRUE(fields->GetResolved(0)->AsDictionary()->GetText("T").ends_with("_2"));
+  // The open page set by the viewer step of the second run did not push the script out.
+  pdf::TPDFEngine engine;
+  ASSERT_EQ(engine.LoadFromFile(pdf), 1);
+  const std::string js = engine.GetOpenActionJavaScript();
+  EXPECT_EQ(js.rfind("for(i=1;i<=3;i++)", 0), 0u) << js;
+}
+
 }  // namespace
 }  // namespace veltrane::postprocess

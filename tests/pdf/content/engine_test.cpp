@@ -180,6 +180,29 @@ TEST(Engine, ViewerEntriesRefuseOutOfRangeValues) {
             "<< /Type /Action /S /JavaScript /JS (app.alert\\('\xA0 10'\\);) >>");
 }
 
+TEST(Engine, OpenPageAndOpenScriptKeepEachOther) {
+  TempFolder folder;
+  TPDFEngine engine;
+  engine.NewPages(1);
+  ASSERT_EQ(engine.SetOpenActionDestination(2, -1), 1);
+  ASSERT_EQ(engine.SetOpenActionJavaScript("fill();"), 1);
+  EXPECT_EQ(engine.GetOpenActionJavaScript(), "fill();");
+  {
+    Saved saved(engine, folder, "script_first.pdf");
+    const std::string action = saved.Catalog("OpenAction");
+    EXPECT_EQ(action.rfind(R"x(<< /Type /Action /S /JavaScript /JS (fill\(\);) /Next << /Type /Action /S /GoTo /D [ )x", 0), 0u)
+        << action;
+  }
+  // A new page replaces the old one; the script stays, run after the jump.
+  ASSERT_EQ(engine.SetOpenActionDestination(1, -1), 1);
+  EXPECT_EQ(engine.GetOpenActionJavaScript(), "fill();");
+  ASSERT_EQ(engine.SetOpenActionJavaScript("fill();more();"), 1);
+  Saved saved(engine, folder, "jump_kept.pdf");
+  const std::string action = saved.Catalog("OpenAction");
+  EXPECT_NE(action.find(R"x(/JS (fill\(\);more\(\);) /Next << /Type /Action /S /GoTo)x"), std::string::npos) << action;
+  EXPECT_EQ(action.find(R"x((fill\(\);))x"), std::string::npos) << action;
+}
+
 TEST(Engine, LinkAnnotationsOnTheSelectedPage) {
   TempFolder folder;
   TPDFEngine engine;
