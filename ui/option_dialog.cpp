@@ -20,6 +20,8 @@
 #include "ui/option_security_page.h"
 #include "ui/option_viewer_page.h"
 #include "ui/option_watermark_page.h"
+#include "ui/text_set_dialog.h"
+#include "watermark/watermark.h"
 
 namespace veltrane::ui {
 
@@ -65,6 +67,16 @@ TfrmOption::TfrmOption(settings::ApplicationSettings& settings, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->addWidget(tabs_, 1);
   column->addWidget(buttons);
+
+  // Text watermarks have their editor; pictures wait for theirs.
+  watermark_->SetEditor(
+      [this](watermark::TWaterMark& entry, bool adding, QWidget* parent) {
+        if (entry.Kind() != 0) return false;
+        TfrmTextSet editor(entry, adding, output_.watermarks.list,
+                           output_.watermark_files.list_file.parent_path() / "FontList.txt", parent);
+        return editor.exec() == QDialog::Accepted;
+      },
+      false);
 
   ApplyLanguage();
   LoadAll();

@@ -88,8 +88,9 @@ OptionWatermarkPage::OptionWatermarkPage(app::CheckedWatermarks& watermarks, con
   connect(up_, &QAction::triggered, this, [this] { MoveSelected(-1); });
 }
 
-void OptionWatermarkPage::SetEditor(Editor editor) {
+void OptionWatermarkPage::SetEditor(Editor editor, bool edits_images) {
   editor_ = std::move(editor);
+  edits_images_ = edits_images;
   UpdateEnabling();
 }
 
@@ -99,11 +100,11 @@ void OptionWatermarkPage::UpdateEnabling() {
   tools_->setEnabled(on);
   tools_->setVisible(on);
   add_text_->setEnabled(on && editor_);
-  add_image_->setEnabled(on && editor_);
+  add_image_->setEnabled(on && editor_ && edits_images_);
   const int row = SelectedRow();
   const bool selected = on && !list_->selectedItems().isEmpty();
   const int kind = row >= 0 ? watermarks_.list[row].Kind() : -1;
-  edit_->setEnabled(selected && editor_ && (kind == 0 || kind == 1));
+  edit_->setEnabled(selected && editor_ && (kind == 0 || (kind == 1 && edits_images_)));
   delete_->setEnabled(selected);
   down_->setEnabled(selected);
   up_->setEnabled(selected);
@@ -157,7 +158,7 @@ int OptionWatermarkPage::SelectedRow() const {
 }
 
 void OptionWatermarkPage::AddEntry(int kind) {
-  if (!editor_) return;
+  if (!editor_ || (kind == 1 && !edits_images_)) return;
   auto entry = std::make_shared<watermark::TWaterMark>(settings::LangString(kind == 0 ? 60 : 73), kind);
   if (!editor_(*entry, true, this)) return;
   TakeCheckMarks();
@@ -172,7 +173,7 @@ void OptionWatermarkPage::EditSelected() {
   const int row = SelectedRow();
   if (row < 0 || !editor_) return;
   const int kind = watermarks_.list[row].Kind();
-  if (kind != 0 && kind != 1) return;
+  if (kind != 0 && !(kind == 1 && edits_images_)) return;
   if (!editor_(watermarks_.list[row], false, this)) return;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) list_->topLevelItem(i)->setText(0, Qs(watermarks_.list[i].Name));
   Save();

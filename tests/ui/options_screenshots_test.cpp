@@ -17,6 +17,9 @@
 #include "tests/ui/gui_test_support.h"
 #include "ui/frame_npages_layout.h"
 #include "ui/option_dialog.h"
+#include "ui/text_set_dialog.h"
+#include "watermark/watermark.h"
+#include "watermark/watermark_list.h"
 
 namespace {
 
@@ -80,6 +83,20 @@ class OptionsScreenshotsTest : public QObject {
       if (!folder_.isEmpty())
         QVERIFY(shot.save(QString("%1/options-%2-%3-scale%4.png").arg(folder_).arg(i).arg(page, scale)));
     }
+  }
+
+  void textEditorShowsWhole() {
+    veltrane::watermark::TWaterMark entry("Draft", 0);
+    veltrane::watermark::TWatermarkList list;
+    veltrane::ui::TfrmTextSet editor(entry, true, list, home_->Path() / "FontList.txt", nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QImage shot = editor.grab().toImage();
+    QVERIFY(DistinctColours(shot) > 4);
+    const QStringList clipped = Clipped(&editor);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+    if (!folder_.isEmpty())
+      QVERIFY(shot.save(QString("%1/text-editor-scale%2.png").arg(folder_).arg(editor.devicePixelRatioF())));
   }
 
   void layoutPickerShowsWhole() {

@@ -1,0 +1,86 @@
+#pragma once
+// TfrmTextSet: the editor of one text watermark. It works on a copy of the entry's settings and
+// writes the copy back only on OK; every change of a control updates the copy (not while the
+// controls are being filled from it).
+//
+//   TfrmTextSet editor(entry, /*adding=*/true, list, font_list_file, parent);
+//   if (editor.exec() == QDialog::Accepted) ...   // entry has the new name and settings
+
+#include <QDialog>
+
+#include <filesystem>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+
+namespace veltrane::watermark {
+class TWaterMark;
+class TWatermarkList;
+class TextWatermark;
+}
+
+namespace veltrane::ui {
+
+class TfrmTextSet : public QDialog {
+ public:
+  TfrmTextSet(watermark::TWaterMark& entry, bool adding, const watermark::TWatermarkList& list,
+              std::filesystem::path font_list_file, QWidget* parent);
+  ~TfrmTextSet() override;
+
+  const watermark::TextWatermark& WorkingCopy() const { return *copy_; }
+  void accept() override;
+
+ private:
+  void Fill();       // the controls from the working copy, guard off
+  void TakeControls();  // the controls into the working copy
+  void Changed();    // a control changed: into the copy (when the guard allows)
+  void UnitChanged();
+  void UpdateEnabling();
+  void CheckMargin(int which);
+  void FillFontList();
+
+  watermark::TWaterMark& entry_;
+  bool adding_;
+  const watermark::TWatermarkList& list_;
+  std::filesystem::path font_list_file_;
+  std::unique_ptr<watermark::TextWatermark> copy_;
+  bool guard_ = false;  // true once the controls show the copy
+
+  QLineEdit* name_;
+  QLineEdit* text_;
+  QComboBox* macro_;
+  QComboBox* font_;
+  QCheckBox* embed_;
+  QLabel* size_label_;
+  QSpinBox* size_;
+  QCheckBox* bold_;
+  QCheckBox* italic_;
+  QCheckBox* underline_;
+  QPushButton* color_;
+  QComboBox* layout_;
+  QCheckBox* tile_;
+  QCheckBox* background_;
+  QLineEdit* tile_x_;
+  QLineEdit* tile_y_;
+  QSpinBox* tile_x_spin_;
+  QSpinBox* tile_y_spin_;
+  QWidget* tile_labels_[2];
+  QButtonGroup* position_;
+  QLineEdit* margins_[4];      // top, left, right, bottom
+  QSpinBox* margin_spins_[4];
+  QCheckBox* percentage_;
+  QSlider* opacity_;
+  QSpinBox* rotation_;
+  QComboBox* unit_;
+  QPushButton* ok_;
+  int color_value_ = 0;
+};
+
+}  // namespace veltrane::ui
