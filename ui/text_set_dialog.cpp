@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@
 #include "settings/text_compare.h"
 #include "ui/language_widgets.h"
 #include "ui/option_controls.h"
+#include "ui/watermark_preview.h"
 #include "ui/watermark_units.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark.h"
@@ -177,6 +179,14 @@ TfrmTextSet::TfrmTextSet(watermark::TWaterMark& entry, bool adding, const waterm
   right->addWidget(effect, 1, 0, 1, 2);
   right->addWidget(unit_group, 2, 0, 1, 2);
   right->setRowStretch(3, 1);
+  preview_ = Named(new QLabel(this), "imgPreview");
+  preview_->setFixedSize(kPreviewPageWidth / 3, kPreviewPageHeight / 3);
+  preview_->setFrameShape(QFrame::Box);
+  preview_->setAlignment(Qt::AlignCenter);
+  right->addWidget(preview_, 0, 2, 4, 1);
+  refresh_ = new QTimer(this);
+  refresh_->setSingleShot(true);
+  connect(refresh_, &QTimer::timeout, this, &TfrmTextSet::RefreshPreview);
   auto* row = new QHBoxLayout;
   row->addLayout(left);
   row->addLayout(right);
@@ -376,6 +386,18 @@ void TfrmTextSet::Changed() {
   color_->setIcon(QIcon(swatch));
   if (!guard_) return;
   TakeControls();
+  refresh_->start(sender() == text_ ? 500 : 0);
+}
+
+void TfrmTextSet::RefreshPreview() {
+  std::string error;
+  preview_page_ = TextWatermarkPreview(*copy_, &error);
+  if (preview_page_.isNull()) {
+    preview_->setText(Qs(error));
+    return;
+  }
+  preview_->setPixmap(QPixmap::fromImage(
+      preview_page_.scaled(preview_->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TfrmTextSet::UnitChanged() {

@@ -7,6 +7,7 @@
 //   if (editor.exec() == QDialog::Accepted) ...   // entry has the new name and settings
 
 #include <QDialog>
+#include <QImage>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class QTimer;
 
 namespace veltrane::watermark {
 class TWaterMark;
@@ -35,6 +37,8 @@ class TfrmTextSet : public QDialog {
   ~TfrmTextSet() override;
 
   const watermark::TextWatermark& WorkingCopy() const { return *copy_; }
+  // The page as last drawn (null before the first refresh or after a failed one).
+  const QImage& PreviewPage() const { return preview_page_; }
   void accept() override;
 
  private:
@@ -45,6 +49,7 @@ class TfrmTextSet : public QDialog {
   void UpdateEnabling();
   void CheckMargin(int which);
   void FillFontList();
+  void RefreshPreview();
 
   watermark::TWaterMark& entry_;
   bool adding_;
@@ -80,7 +85,10 @@ class TfrmTextSet : public QDialog {
   QSpinBox* rotation_;
   QComboBox* unit_;
   QPushButton* ok_;
+  QLabel* preview_;
+  QTimer* refresh_;  // typing refreshes once after a pause
   int color_value_ = 0;
+  QImage preview_page_;
 };
 
 }  // namespace veltrane::ui

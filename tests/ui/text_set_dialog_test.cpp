@@ -13,6 +13,7 @@
 #include "settings/language.h"
 #include "tests/ui/gui_test_support.h"
 #include "ui/text_set_dialog.h"
+#include "ui/watermark_preview.h"
 #include "ui/watermark_units.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark.h"
@@ -159,6 +160,39 @@ class TextSetDialogTest : public QObject {
     editor.accept();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QCOMPARE(existing.Name, std::string("approved"));
+  }
+
+  // The preview is the real stamp: the same page as pdftoppm renders it, with the text in it.
+  void previewMatchesAnIndependentRender() {
+    if (std::system("command -v pdftoppm >/dev/null") != 0) QSKIP("needs pdftoppm");
+    wm::TWaterMark entry("P", 0);
+    Text(entry).Text = "PREVIEW";
+    Text(entry).fontsize = 72;
+    Text(entry).Rotation = 30;
+    const auto pdf = home_->Path() / "stamped.pdf";
+    std::string error;
+    QVERIFY2(veltrane::ui::StampPreviewPage(Text(entry), pdf, &error), error.c_str());
+    const QImage ours = veltrane::ui::RenderFirstPage(pdf).convertToFormat(QImage::Format_RGB32);
+    const auto png = home_->Path() / "independent";
+    QCOMPARE(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()), 0);
+    const QImage theirs = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ours.size(), QSize(585, 841));
+    QCOMPARE(theirs.size(), ours.size());
+    long long difference = 0;
+    int inked = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        if (qGray(a) < 200) ++inked;
+      }
+    QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
+    const double mean = double(difference) / (ours.width() * ours.height() * 3);
+    QVERIFY2(mean < 1.0, qPrintable(QString::number(mean)));
+    // The editor shows it once it has drawn.
+    wm::TWatermarkList list;
+    TfrmTextSet editor(entry, false, list, fonts_, nullptr);
+    QTRY_VERIFY(!editor.PreviewPage().isNull());
   }
 
   void enablingFollowsLayoutAndTiles() {
