@@ -42,6 +42,12 @@ void JobList::AddJobs(const std::vector<std::string>& paths) {
   if (sorted_once_) ApplySort();
 }
 
+void JobList::AddRows(std::vector<Job> rows) {
+  rows_.reserve(rows_.size() + rows.size());
+  for (Job& job : rows) rows_.push_back(std::move(job));
+  if (sorted_once_) ApplySort();
+}
+
 void JobList::ReplaceWith(const std::vector<std::string>& paths) {
   rows_.clear();
   AddJobs(paths);

@@ -28,6 +28,8 @@ class JobList {
   bool AddJob(const std::string& path);
   // Adds each path, then applies the current sort once a header has been clicked.
   void AddJobs(const std::vector<std::string>& paths);
+  // Adds rows made elsewhere (MakeJob on a worker thread), then sorts like AddJobs.
+  void AddRows(std::vector<Job> rows);
   // Keeps the first row of every file; rows naming the same file by another path go. Paths are
   // never compared by letter case: on Linux two spellings are two files.
   void RemoveDuplicates();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "ui/option_plugin_settings.h"
+#include "ui/run_windows.h"
 #endif
 
 namespace {
@@ -57,8 +58,10 @@ int main(int argc, char** argv) {
       box.exec();
     };
     hooks.run_options_dialog = [&argc, argv] { return veltrane::ui::RunPluginSettings(argc, argv); };
+    hooks.run_windows = [&argc, argv](const std::vector<std::string>& window_args) {
+      return veltrane::ui::RunWindows(argc, argv, window_args);
+    };
   }
-  // The main window (run_windows) is set here once ui/ provides it.
 #endif
   return veltrane::app::RunProgram(args, hooks);
 }

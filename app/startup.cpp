@@ -125,7 +125,14 @@ int RunProgram(const std::vector<std::string>& args, const StartupHooks& hooks) 
       return exit_code::kUnexpectedFailure;
     }
   }
-  return hooks.run_windows ? hooks.run_windows(args) : Missing("the main window");
+  if (hooks.run_windows) return hooks.run_windows(args);
+  // No display (or a build without windows): say what works without one.
+  std::cerr << "veltrane: no display, so the main window cannot open. Without a window:\n"
+               "  veltrane DOCUMENT OUTPUT.pdf          convert one document\n"
+               "  veltrane --batch OUTDIR DOCUMENT...   convert many documents (also --list, --folder)\n"
+               "  veltrane --hotdir                     run the hot folder until SIGTERM or Ctrl-C\n"
+               "  veltrane --help                       everything else\n";
+  return kNoWindowExitCode;
 }
 
 }  // namespace veltrane::app

@@ -16,6 +16,8 @@
 namespace veltrane::app {
 
 inline constexpr const char* kInstanceMutexName = "Veltrane";
+// `veltrane` or `veltrane DOCUMENT` where no window can open: where to turn is printed instead.
+inline constexpr int kNoWindowExitCode = 14;
 
 struct StartupHooks {
   // Shows an information message box. Empty: the text goes to standard error.

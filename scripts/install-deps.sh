@@ -10,7 +10,7 @@ packages=(
   ghostscript qpdf mupdf-tools poppler-utils hyperfine time python3 jq nodejs
   fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

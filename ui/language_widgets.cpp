@@ -1,6 +1,7 @@
 #include "ui/language_widgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +33,7 @@ class ObjectComponent : public settings::LanguageComponent {
     const std::string p = settings::FoldCase(property);
     if (p == "caption" || p == "hint") return K::String;
     if (p == "items" && qobject_cast<QComboBox*>(object_)) return K::StringList;
-    if (p == "columns" && qobject_cast<QTreeWidget*>(object_)) return K::ListColumns;
+    if (p == "columns" && qobject_cast<QAbstractItemView*>(object_)) return K::ListColumns;
     return K::None;
   }
   void SetInteger(const std::string&, int) override {}
@@ -53,10 +54,15 @@ class ObjectComponent : public settings::LanguageComponent {
       combo->setItemText(i, FromLanguage(lines[static_cast<size_t>(i)]));
   }
   bool SetItemText(const std::string&, size_t index, const std::string& text) override {
-    auto* tree = qobject_cast<QTreeWidget*>(object_);
-    if (!tree || index >= static_cast<size_t>(tree->columnCount())) return false;
-    tree->headerItem()->setText(static_cast<int>(index), FromLanguage(text));
-    return true;
+    if (auto* tree = qobject_cast<QTreeWidget*>(object_)) {
+      if (index >= static_cast<size_t>(tree->columnCount())) return false;
+      tree->headerItem()->setText(static_cast<int>(index), FromLanguage(text));
+      return true;
+    }
+    // A view over a model of its own (the job list): the model keeps the captions.
+    auto* view = qobject_cast<QAbstractItemView*>(object_);
+    if (!view || !view->model() || index >= static_cast<size_t>(view->model()->columnCount())) return false;
+    return view->model()->setHeaderData(static_cast<int>(index), Qt::Horizontal, FromLanguage(text));
   }
 
  private:
