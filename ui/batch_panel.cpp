@@ -21,16 +21,14 @@
 #include "app/job_list_file.h"
 #include "platform/locations.h"
 #include "settings/application_settings.h"
+#include "ui/frame_npages_layout.h"
 #include "ui/job_table_model.h"
+#include "ui/option_dialog.h"
 #include "ui/language_adapter.h"
 #include "ui/output_marks_row.h"
 #include "ui/progress_window.h"
 #include "ui/shell_open.h"
 
-#if __has_include("ui/frame_npages_layout.h")
-#include "ui/frame_npages_layout.h"
-#define VELTRANE_HAVE_LAYOUT_PICKER 1
-#endif
 
 namespace veltrane::ui {
 
@@ -204,26 +202,31 @@ void TBatchPanel::BuildWidgets() {
   btnLayoutDrop = new QToolButton(this);
   btnLayoutDrop->setObjectName(QStringLiteral("btnLayoutDrop"));
   btnLayoutDrop->setArrowType(Qt::DownArrow);
-#ifdef VELTRANE_HAVE_LAYOUT_PICKER
-  layoutPopup_ = new QFrame(this, Qt::Popup);
-  layoutPopup_->setObjectName(QStringLiteral("pnlLayoutPicker"));
-  layoutPopup_->setFrameShape(QFrame::StyledPanel);
-  auto* popupLayout = new QVBoxLayout(layoutPopup_);
-  popupLayout->setContentsMargins(2, 2, 2, 2);
-  popupLayout->addWidget(new TFrameNPagesLayout(layoutPopup_));
+  // The picker drops down over the panel; choosing a preset shows its picture here, and its
+  // "Customize..." opens the options dialog on the layout page.
+  layoutPicker_ = new TFrameNPagesLayout(this);
+  layoutPicker_->setWindowFlags(Qt::Popup);
+  const int pictureHeight = btnLayoutDrop->sizeHint().height();
+  layoutPicker_->on_select = [this, pictureHeight](int number) {
+    imgLayout->setPixmap(LayoutPresetPicture(number, pictureHeight));
+    imgLayout->setToolTip(QString::fromUtf8(LayoutPresetAt(number).hint));
+  };
+  layoutPicker_->on_customize = [this] {
+    layoutPicker_->hide();
+    emit OptionsRequested(TfrmOption::kLayoutPage);
+    layoutPicker_->Synchronise();
+  };
+  layoutPicker_->Synchronise();
   connect(btnLayoutDrop, &QToolButton::clicked, this, [this] {
-    if (layoutPopup_->isVisible()) {
-      layoutPopup_->hide();
+    if (layoutPicker_->isVisible()) {
+      layoutPicker_->hide();
       return;
     }
-    layoutPopup_->adjustSize();
-    layoutPopup_->move(btnLayoutDrop->mapToGlobal(QPoint(0, -layoutPopup_->height())));
-    layoutPopup_->show();
+    btnMergeDrop->menu()->hide();
+    layoutPicker_->adjustSize();
+    layoutPicker_->move(btnLayoutDrop->mapToGlobal(QPoint(0, -layoutPicker_->height())));
+    layoutPicker_->show();
   });
-#else
-  btnLayoutDrop->setEnabled(false);
-  btnLayoutDrop->setToolTip(QStringLiteral("Page layouts: Settings, Page Layout"));
-#endif
 
   sbtConvertAs = Button(this, "sbtConvertAs", "Convert And &Save As");
   QFont bold = sbtConvertAs->font();
@@ -339,7 +342,7 @@ void TBatchPanel::PlaceEmptyHint() {
 }
 
 void TBatchPanel::HideDropDowns() {
-  if (layoutPopup_) layoutPopup_->hide();
+  layoutPicker_->hide();
   if (btnMergeDrop->menu()) btnMergeDrop->menu()->hide();
 }
 

@@ -29,6 +29,7 @@ class QTreeView;
 
 namespace veltrane::ui {
 
+class TFrameNPagesLayout;
 class TJobTableModel;
 class TOutputMarksRow;
 class TfrmAddDirProgressing;
@@ -87,6 +88,8 @@ class TBatchPanel : public QWidget {
   void HideDropDowns();
   // The window closes once the run has ended: no end-of-run question then.
   void SetClosing(bool closing) { closing_run_ = closing; }
+
+  TFrameNPagesLayout* LayoutPicker() { return layoutPicker_; }
 
   QTreeView* lvFiles;
   QLabel* lblEmptyHint;
@@ -149,7 +152,7 @@ class TBatchPanel : public QWidget {
   TJobTableModel* model_;
   TOutputMarksRow* marks_;
   TfrmAddDirProgressing* progress_;
-  QFrame* layoutPopup_ = nullptr;
+  TFrameNPagesLayout* layoutPicker_ = nullptr;
   TBatchRunController run_;
   QString run_folder_;  // what the end-of-run question opens
   bool closing_run_ = false;

@@ -2,6 +2,7 @@
 // What the window tests share: a private VELTRANE_HOME with the program's settings, services
 // over the test double of the word processor, and answers to modal message boxes.
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -104,12 +105,17 @@ class BoxAnswer : public QObject {
   explicit BoxAnswer(QMessageBox::StandardButton button) : button_(button) {
     auto* timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      text = box->text();
-      title = box->windowTitle();
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
       answered = true;
       timer->stop();
+      title = modal->windowTitle();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) {  // another dialog (the options dialog): closed
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        return;
+      }
+      text = box->text();
       if (QAbstractButton* b = box->button(button_)) b->click();
       else box->reject();
     });
