@@ -161,6 +161,33 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->HotDir()->Running());
   }
 
+  // Showing the window again (from the tray) while a run waits for the printer must not reset
+  // the printer's answer file.
+  void showPreparesTheHandOffFolderOnlyWhenNoRunIsActive() {
+    auto w = Window(1);
+    QCOMPARE(services_->prepared.load(), 1);
+    StartBlockingRun(*w);
+    w->hide();
+    w->show();
+    QCOMPARE(services_->prepared.load(), 1);
+    BoxAnswer end(QMessageBox::Cancel);
+    w->Batch()->CancelRun();
+    QTRY_VERIFY(!w->Batch()->RunActive());
+    w->hide();
+    w->show();
+    QCOMPARE(services_->prepared.load(), 2);
+  }
+
+  // Without a notification area (as here, offscreen) minimising keeps the window reachable.
+  void minimisingWithoutATrayKeepsTheWindowOnTheTaskbar() {
+    auto w = Window(1);
+    if (w->Tray()) QSKIP("this platform has a notification area");
+    w->MinimizeToTray();
+    QVERIFY(w->isVisible());
+    w->RestoreFromTray();
+    QVERIFY(w->isVisible() && !w->isMinimized());
+  }
+
   void housekeepingFollowsTheList() {
     auto w = Window(1);
     ui::TBatchPanel* b = w->Batch();

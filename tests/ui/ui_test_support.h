@@ -67,6 +67,11 @@ class FakeServices : public ui::TWindowServices {
     return std::make_unique<HotForward>(*this);
   }
   void EndConverters() override { ++ended; }
+  bool PrepareHandOff(QWidget*) override {
+    ++prepared;
+    return true;
+  }
+  std::atomic<int> prepared{0};
 
  private:
   class Forward : public app::DocumentConverter {

@@ -55,4 +55,4 @@ class WindowBatchConvertTest : public QObject {
 };
 
 QTEST_MAIN(WindowBatchConvertTest)
-#include "window_batch_convert_test.moc"
+#include "window_batch_convert_office.moc"
