@@ -38,7 +38,10 @@ RotatedPlacement CapturedRotatedPlacement(const CapturedBox& box, double x, doub
   const double a = angle_degrees * std::numbers::pi / 180.0;
   const double sx = box.width != 0 ? w / box.width : 0;
   const double sy = box.height != 0 ? h / box.height : 0;
-  return {{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y}, {10 * sx, 0, 0, 10 * sy, 0, 0}};
+  // The scale also moves the box's own corner to the origin: a capture whose box does not start
+  // at 0,0 would otherwise land beside its rectangle, shifted by that corner.
+  return {{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), x, y},
+          {10 * sx, 0, 0, 10 * sy, -sx * box.x_offset, -sy * box.y_offset}};
 }
 
 }  // namespace veltrane::pdf

@@ -36,8 +36,9 @@ CapturedBox CapturedBoxFor(int rotation, double left, double bottom, double righ
 PdfMatrix CapturedPlacement(const CapturedBox& box, double x, double top, double w, double h);
 
 // The two leading `cm` of a rotated draw about (x, y), angle in degrees
-// counter-clockwise: rotation first, then the tenfold scale. The box's own
-// offsets are not applied here.
+// counter-clockwise: rotation first, then the tenfold scale, which also takes
+// off the box's own offsets, so the box's lower-left corner lands on (x, y)
+// before the turn.
 struct RotatedPlacement {
   PdfMatrix rotation;
   PdfMatrix scale;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace veltrane::pdf {
 namespace {
 
@@ -44,7 +47,7 @@ TEST(CapturedPlacement, HalfSizeIntoTheLowerLeftQuarter) {
   EXPECT_EQ(CapturedPlacement(box, 0, 792, 306, 396), (PdfMatrix{5, 0, 0, 5, 0, 396}));
 }
 
-TEST(CapturedPlacement, OffsetBoxLandsExactlyWhileRotatedDrawShiftsIt) {
+TEST(CapturedPlacement, OffsetBoxLandsExactlyAlsoWhenRotated) {
   const CapturedBox box = CapturedBoxFor(0, 10, 10, 620, 800);
   const double w = 305, h = 395;
   // Unrotated: the box corners map onto the rectangle (0, 0) .. (w, h).
@@ -56,13 +59,21 @@ TEST(CapturedPlacement, OffsetBoxLandsExactlyWhileRotatedDrawShiftsIt) {
   EXPECT_NEAR(y0, 0, 1e-9);
   EXPECT_NEAR(x1, w, 1e-9);
   EXPECT_NEAR(y1, h, 1e-9);
-  // Rotated by 0: the box corner lands shifted by its own offset, scaled.
-  const RotatedPlacement r = CapturedRotatedPlacement(box, 0, 0, w, h, 0);
-  PdfMatrix s = r.scale;
-  s.a /= 10, s.d /= 10;
-  auto [rx, ry] = Apply(r.rotation, Apply(s, 10, 10).first, Apply(s, 10, 10).second);
-  EXPECT_NEAR(rx, 10 * w / box.width, 1e-9);
-  EXPECT_NEAR(ry, 10 * h / box.height, 1e-9);
+  // Rotated draws place the box exactly too: its corners land on the rectangle, turned about
+  // its lower-left corner (the box does not start at 0,0 here).
+  for (const int angle : {0, 90, 180, 270}) {
+    const RotatedPlacement r = CapturedRotatedPlacement(box, 50, 60, w, h, angle);
+    PdfMatrix s = r.scale;
+    s.a /= 10, s.d /= 10;
+    const auto place = [&](double x, double y) { return Apply(r.rotation, Apply(s, x, y).first, Apply(s, x, y).second); };
+    auto [lx, ly] = place(10, 10);
+    auto [ux, uy] = place(620, 800);
+    const double a = angle * std::numbers::pi / 180;
+    EXPECT_NEAR(lx, 50, 1e-9) << angle;
+    EXPECT_NEAR(ly, 60, 1e-9) << angle;
+    EXPECT_NEAR(ux, 50 + w * std::cos(a) - h * std::sin(a), 1e-9) << angle;
+    EXPECT_NEAR(uy, 60 + w * std::sin(a) + h * std::cos(a), 1e-9) << angle;
+  }
 }
 
 TEST(CapturedRotatedPlacement, QuarterTurnRotatesAboutTheCorner) {
