@@ -32,6 +32,7 @@
 #include "pdf/content/engine_draw_state.h"
 #include "pdf/content/engine_state.h"
 #include "pdf/content/form.h"
+#include "pdf/core/document_merge.h"
 #include "pdf/core/merge_file_list.h"
 #include "pdf/core/page_capture.h"
 #include "pdf/content/layers.h"
@@ -261,6 +262,10 @@ class TPDFEngine {
   int MergeFileList(const std::string& list, const std::string& outputFile);
   int MergeFiles(const std::string& first, const std::string& second, const std::string& outputFile);
   int MergeDocument(int documentId, int options);
+  // MergeDocument for pages brought in only to be captured and drawn: the other document's form
+  // fields and name trees (JavaScript included) stay behind and the selected document keeps its
+  // Producer. The other document is removed on success.
+  int AppendPagesToDraw(int documentId);
   // Receives the overall percentage of a file-list merge.
   void SetMergeProgress(std::function<void(int percent)> progress) { mergeProgress_ = std::move(progress); }
   // Folder for the merge's scratch files; the user's private temporary folder when empty.
@@ -282,6 +287,7 @@ class TPDFEngine {
   double CapturedPageHeight(int capturedId) const;
 
  private:
+  int MergeDocumentParts(int documentId, int options, const MergeParts& parts);
   const TPDFCapturedPage* FindCaptured(int capturedId) const;
   int DrawCapturedOperators(const TPDFCapturedPage& captured, const std::string& operators);
   std::string NextCapturedPageName();

@@ -29,13 +29,22 @@ int TPDFEngine::MergeDocument(int documentId, int options) {
   // Fields keep the appearance their last change asked for, wherever they end up.
   RefreshFormAppearances(documentId);
   RefreshFormAppearances(selected_->id);
+  if (!MergeDocumentParts(documentId, options, {})) return 0;
+  Doc().SetInfoEntry("Producer", DefaultProducerText());
+  return 1;
+}
+
+int TPDFEngine::AppendPagesToDraw(int documentId) { return MergeDocumentParts(documentId, 0, {.forms = false}); }
+
+int TPDFEngine::MergeDocumentParts(int documentId, int options, const MergeParts& parts) {
+  DocumentSlot* source = FindDocument(documentId);
+  if (!source || source == selected_) return 0;
   try {
-    if (!MergeDocumentInto(Doc(), *source->document, options)) return 0;
+    if (!MergeDocumentInto(Doc(), *source->document, options, parts)) return 0;
   } catch (const std::exception&) {
     return 0;
   }
   RemoveDocument(documentId);
-  Doc().SetInfoEntry("Producer", DefaultProducerText());
   return 1;
 }
 

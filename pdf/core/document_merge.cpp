@@ -86,7 +86,7 @@ std::string UniqueTitle(const std::string& title, int index, const void* field) 
 
 }  // namespace
 
-bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options) {
+bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options, const MergeParts& parts) {
   if (&target == &source) return false;
   TPDFDictionary* target_catalog = target.Catalog();
   TPDFDictionary* target_root = target.Pages();
@@ -113,7 +113,7 @@ bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options) 
   }
   if (!target_root->Indirect) return false;
 
-  TPDFDictionary* source_form = source_catalog->GetDictionary("AcroForm");
+  TPDFDictionary* source_form = parts.forms ? source_catalog->GetDictionary("AcroForm") : nullptr;
   TPDFDictionary* target_form = target_catalog->GetDictionary("AcroForm");
   if (!target_form && source_form) {
     target_form = EnsureDictionary(target, target_catalog, "AcroForm", true);
@@ -188,7 +188,7 @@ bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options) 
                  EnsureArray(target, target_default, "Order"));
   }
 
-  if (TPDFDictionary* source_names = shifted.Dictionary(source_catalog, "Names")) {
+  if (TPDFDictionary* source_names = parts.forms ? shifted.Dictionary(source_catalog, "Names") : nullptr) {
     TPDFDictionary* target_names = EnsureDictionary(target, target_catalog, "Names", true);
     for (const char* tree : kNameTrees) {
       TPDFDictionary* source_tree = shifted.Dictionary(source_names, tree);

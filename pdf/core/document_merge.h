@@ -11,6 +11,13 @@ class TPDFDocument;
 // name trees are added. `source` is changed and must be discarded afterwards.
 // With `options` != 0 the target first gets a new page root above its old one.
 // False when the merge cannot be made; `target` may then be partly changed.
-bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options);
+//
+// Pages brought in only to be captured and drawn leave `forms` off: their
+// form fields and name trees (JavaScript included) would stay behind in the
+// target as orphans that nothing shows.
+struct MergeParts {
+  bool forms = true;  // /AcroForm fields and the catalog's /Names trees
+};
+bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options, const MergeParts& parts = {});
 
 }  // namespace veltrane::pdf

@@ -72,6 +72,26 @@ TEST(MergeDocument, OptionalContentAndNameTreesJoin) {
   EXPECT_EQ(dests->GetArray("Names")->Get(1)->ToPDF(), "[ 7 0 R /Fit ]");
 }
 
+TEST(MergeDocument, PagesToDrawLeaveFieldsAndNameTreesBehind) {
+  TPDFDocument target, source;
+  ASSERT_TRUE(target.LoadFromMemory(BuildPdf({{"T1"}, {"own"}})));
+  ASSERT_TRUE(source.LoadFromMemory(BuildPdfFromObjects(
+      {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [ 5 0 R ] >> /Names << /JavaScript << /Names [ (run) 6 0 R ] >> >> >>",
+       "<< /Type /Pages /Count 1 /Kids [ 3 0 R ] >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 100 100 ] /Contents 4 0 R >>",
+       "<< /Length 4 >>\nstream\n(S1)\nendstream", "<< /FT /Tx /T (theirs) >>",
+       "<< /S /JavaScript /JS (app.alert\\(1\\)) >>"},
+      " /Root 1 0 R")));
+  ASSERT_TRUE(MergeDocumentInto(target, source, 0, {.forms = false}));
+
+  EXPECT_EQ(target.PageTree().PageCount(), 2);
+  EXPECT_NE(PageText(target, 2).find("(S1)"), std::string::npos);
+  TPDFArray* fields = target.Catalog()->GetDictionary("AcroForm")->GetArray("Fields");
+  ASSERT_EQ(fields->Count(), 1);
+  EXPECT_EQ(fields->GetResolved(0)->AsDictionary()->GetText("T"), "own");
+  EXPECT_EQ(target.Catalog()->GetValue("Names"), nullptr);
+}
+
 TEST(MergeDocument, RefusesToMergeADocumentWithItself) {
   TPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromMemory(BuildPdf({{"A"}})));
