@@ -1,5 +1,7 @@
 #include "watermark/page_selection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace veltrane::watermark {
@@ -55,6 +57,64 @@ std::vector<int> ParsePageRange(std::string_view text, int pageCount) {
         for (long long p = last_added() + 1; p <= end && p <= pageCount; ++p) add(p);
     }
     // Anything else up to the next comma is not part of an item.
+    while (i < kept.size() && kept[i] != ',') ++i;
+  }
+  return pages;
+}
+
+std::vector<int> ParseKeptPages(std::string_view text, int pageCount) {
+  std::vector<int> pages;
+  const long long limit = static_cast<long long>(pageCount > 0 ? pageCount : 0) + 1;
+  std::string_view trimmed = text;
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.remove_suffix(1);
+  std::string upper(trimmed);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "ALL") {
+    for (int p = 1; p <= pageCount; ++p) pages.push_back(p);
+    return pages;
+  }
+  std::string kept;
+  for (char c : text)
+    if ((c >= '0' && c <= '9') || c == ',' || c == '-') kept += c;
+  bool beyond = false;  // a page above the count was added: the list ends there
+  const auto add = [&](long long p) {
+    if (beyond || p < 1) return;
+    pages.push_back(static_cast<int>(std::min(p, limit)));
+    beyond = p >= limit;
+  };
+  const auto add_range = [&](long long from, long long to) {
+    for (long long p = from; p <= to && !beyond; ++p) add(p);
+  };
+  size_t i = 0;
+  const auto read_number = [&](bool& present) {
+    long long n = 0;
+    present = false;
+    while (i < kept.size() && kept[i] >= '0' && kept[i] <= '9') {
+      if (n < 100000000) n = n * 10 + (kept[i] - '0');
+      present = true;
+      ++i;
+    }
+    return n;
+  };
+  while (i < kept.size() && !beyond) {
+    if (kept[i] == ',') {
+      ++i;
+      continue;
+    }
+    bool present = false;
+    if (kept[i] == '-') {  // a range from page 1
+      ++i;
+      const long long end = read_number(present);
+      if (present) add_range(1, end);
+    } else {
+      add(read_number(present));
+      if (i < kept.size() && kept[i] == '-') {
+        ++i;
+        const long long end = read_number(present);
+        if (present) add_range((pages.empty() ? 0LL : pages.back()) + 1, end);
+      }
+    }
     while (i < kept.size() && kept[i] != ',') ++i;
   }
   return pages;

@@ -16,6 +16,16 @@ namespace veltrane::watermark {
 // the end; "a-b" adds from (the last page added + 1) up to b.
 std::vector<int> ParsePageRange(std::string_view text, int pageCount);
 
+// The pages of a PDF-page watermark's own file that the range text names, in the order added and
+// repeats included, so that the caller can refuse a repeat. The same syntax without counting
+// from the end: "-" at an item's start begins a range at page 1, and "ALL" (any case, the whole
+// text) names every page. Numbers are not limited to the page count, but the list stops at the
+// first one above it (included, so the caller sees it): a huge range builds no huge list.
+//
+//   ParseKeptPages("-2,4", 5)  ->  {1, 2, 4}
+//   ParseKeptPages("1-1000000000", 3)  ->  {1, 2, 3, 4}
+std::vector<int> ParseKeptPages(std::string_view text, int pageCount);
+
 struct PageFilter {
   bool useRange = false;
   std::string_view range;

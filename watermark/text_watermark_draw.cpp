@@ -6,6 +6,7 @@
 
 #include "pdf/content/engine.h"
 #include "platform/code_page.h"
+#include "watermark/layer_style.h"
 #include "watermark/page_selection.h"
 #include "watermark/placement.h"
 #include "watermark/text_macros.h"
@@ -13,19 +14,6 @@
 
 namespace veltrane::watermark {
 namespace {
-
-struct Rgb {
-  double red, green, blue;
-};
-Rgb SplitColor(int32_t color) {
-  const auto c = static_cast<uint32_t>(color);
-  return {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0};
-}
-
-int TransparencyOf(int32_t opacity) {
-  const double o = std::clamp(opacity, 0, 255);
-  return static_cast<int>(std::lround((1 - o / 255.0) * 100));
-}
 
 // Line n (1-based) of the text, empty when it has fewer lines.
 std::vector<std::string> Lines(const std::string& text) {

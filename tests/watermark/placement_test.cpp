@@ -1,8 +1,9 @@
-// Page ranges, page selection and the placement geometry.
+// Page ranges, page selection, the placement geometry and the Base64 of stored files.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "watermark/base64.h"
 #include "watermark/page_selection.h"
 #include "watermark/placement.h"
 
@@ -26,6 +27,37 @@ TEST(PageRange, ReadsTheRangeSyntax) {
       {"99999999999999999999", 5, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParsePageRange(c.text, c.pages), c.expected) << c.text;
+}
+
+TEST(PageRange, KeptPagesOfAWatermarkFile) {
+  const struct {
+    const char* text;
+    int pages;
+    std::vector<int> expected;
+  } cases[] = {
+      {"2", 3, {2}},
+      {"-2,4", 5, {1, 2, 4}},      // no counting from the end: a range from page 1
+      {"3,1", 3, {3, 1}},          // the order given; the drawer puts them in file order
+      {"1,1", 3, {1, 1}},          // repeats stay, for the drawer to refuse
+      {"2,5,1", 3, {2, 4}},        // ends at the first page above the count
+      {"1-1000000000", 3, {1, 2, 3, 4}},  // a huge range stops there too, at once
+      {" all ", 3, {1, 2, 3}},
+      {"All", 2, {1, 2}},
+      {"0,abc", 3, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseKeptPages(c.text, c.pages), c.expected) << c.text;
+}
+
+TEST(Base64, RoundTripsEveryTailLengthAndSkipsLineBreaks) {
+  for (const std::string& bytes : {std::string(), std::string("P"), std::string("PD"), std::string("PDF"),
+                                  std::string("\0\xff\x10\x80", 4)})
+    EXPECT_EQ(DecodeBase64(EncodeBase64(bytes)), bytes);
+  EXPECT_EQ(EncodeBase64("PDF-1"), "UERGLTE=");
+  EXPECT_EQ(DecodeBase64("UERG\r\nLTE="), "PDF-1");
+  EXPECT_EQ(DecodeBase64("UERGLTE"), "PDF-1");  // final padding left out
+  EXPECT_EQ(DecodeBase64("UERG*LTE="), std::nullopt);
+  EXPECT_EQ(DecodeBase64("UERGL"), std::nullopt);  // ends inside a group
+  EXPECT_EQ(DecodeBase64("UE==RG"), std::nullopt);
 }
 
 TEST(PageRange, OwnAndGlobalFiltersMustBothPass) {
