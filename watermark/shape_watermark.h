@@ -1,8 +1,10 @@
 #pragma once
-// ShapeWatermark: a line, rounded box or ellipse. Held and stored here; drawn by the shape drawer.
+// ShapeWatermark: a line through the middle of the margin area (or of a box of its own size in a
+// grid cell) at an angle, a rounded box or an ellipse, outlined and optionally filled.
 
 #include <string>
 
+#include "watermark/apply_context.h"
 #include "watermark/watermark_link.h"
 
 namespace veltrane::watermark {
@@ -23,6 +25,9 @@ class ShapeWatermark : public TLinkedWatermarkSettings {
   int32_t LineWeight = 2;
   TDashStyle lineDashStyle = ds_line;
   double ArcRadius = 5.0;
+
+  // Draws on the selected pages of the engine's selected document; false when a link failed.
+  bool Draw(pdf::TPDFEngine& engine, const ApplyContext& context) const;
 };
 
 }  // namespace veltrane::watermark

@@ -37,6 +37,8 @@ bool TWaterMark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context) cons
   if (const auto* text = As<TextWatermark>()) return text->Draw(engine, context);
   if (const auto* live = As<TliveWatermark>()) return live->Draw(engine, context);
   if (const auto* image = As<ImageWatermark>()) return image->Draw(engine, context);
+  if (const auto* shape = As<ShapeWatermark>()) return shape->Draw(engine, context);
+  if (const auto* pdf = As<PdfWatermark>()) return pdf->Draw(engine, context);
   context.Log(std::string("Veltrane:-Watermark \"") + Name + "\": " + ElementName(kind_) +
               " watermarks cannot be drawn by this version");
   return false;
