@@ -1,5 +1,5 @@
-// veltrane-pdf watermark IN OUT: stamps watermarks from a list file, or one text or date watermark
-// given by options, on a PDF. If any watermark fails nothing is written.
+// veltrane-pdf watermark IN OUT: stamps watermarks from a list file, or one text, date, image,
+// PDF-page or shape watermark given by options, on a PDF. If any watermark fails nothing is written.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "command_registry.h"
 #include "image_watermark_options.h"
 #include "option_values.h"
+#include "watermark_options.h"
 #include "pdf/content/engine.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_list.h"
@@ -24,6 +25,12 @@ using veltrane::watermark::TextWatermark;
 using veltrane::watermark::TWaterMark;
 using veltrane::watermark::TWatermarkList;
 using veltrane::tool::ParseColor;
+using veltrane::tool::ParseLayout;
+using veltrane::tool::SplitCommas;
+using veltrane::tool::TakeCommonOption;
+using veltrane::tool::TakePdfOption;
+using veltrane::tool::TakeShapeOption;
+using veltrane::tool::kPdfShapeUsage;
 using veltrane::tool::ParseInt;
 using veltrane::tool::StandardFontNumber;
 
@@ -31,6 +38,8 @@ constexpr const char* kUsage =
     "usage: veltrane-pdf watermark IN OUT --list FILE [--only NAME[,NAME...]]\n"
     "       veltrane-pdf watermark IN OUT --text TEXT [options]\n"
     "       veltrane-pdf watermark IN OUT --image FILE [--size W,H] [--transparent RRGGBB] [options]\n"
+    "       veltrane-pdf watermark IN OUT --pdf FILE [--pdf-pages RANGE] [options]\n"
+    "       veltrane-pdf watermark IN OUT --shape line|box|circle [options]\n"
     "  --list FILE        apply the watermarks of a list file (\"Default.wm\"), in order\n"
     "  --only NAMES       only the entries with these names (comma-separated)\n"
     "  --text TEXT        the text; macros such as %PageNumber%, %PageTotal%, %Title%, %Filename%,\n"
@@ -56,31 +65,16 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& problem) {
   std::cerr << "veltrane-pdf watermark: " << problem << "\n" << kUsage << veltrane::tool::kDateWatermarkUsage
-            << veltrane::tool::kImageUsage;
+            << veltrane::tool::kImageUsage << kPdfShapeUsage;
   return 2;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e6;
-}
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
 }
 
 // One option of the text watermark; "" when it was taken, else the problem.
 std::string TakeOption(TextWatermark& w, const std::string& option, const std::string& v) {
   int n = 0;
+  if (std::string problem; TakeCommonOption(w, option, v, problem)) return problem;
   if (option == "--text") {
     w.Text = v;
-  } else if (option == "--pages") {
-    w.PageNo = true;
-    w.PageRange = v;
   } else if (option == "--font") {
     w.StandardFont = StandardFontNumber(v);
     if (w.StandardFont < 0) w.fontname = v;
@@ -93,33 +87,15 @@ std::string TakeOption(TextWatermark& w, const std::string& option, const std::s
     if (option == "--color") w.fontcolor = color;
     if (option == "--shadow") w.Shadowuse = true, w.shadowColor = color;
     if (option == "--highlight") w.highlight = true, w.highlightColor = color;
-  } else if (option == "--opacity") {
-    if (!ParseInt(v, n) || n < 0 || n > 255) return "--opacity must be 0 to 255";
-    w.Opacity = n;
   } else if (option == "--rotation") {
     if (!ParseInt(v, n)) return "--rotation must be whole degrees";
     w.Rotation = n % 360;
-  } else if (option == "--position") {
-    static const char* names[] = {"LT", "LM", "LB", "MT", "MM", "MB", "RT", "RM", "RB"};
-    int found = -1;
-    for (int i = 0; i < 9; ++i)
-      if (v == names[i]) found = i;
-    if (found < 0) return "--position must be one of LT LM LB MT MM MB RT RM RB";
-    w.Position = static_cast<veltrane::watermark::TwmPosition>(found);
-  } else if (option == "--margins") {
-    const auto parts = Split(v);
-    double m[4];
-    if (parts.size() != 4) return "--margins wants four numbers: top,left,right,bottom";
-    for (size_t i = 0; i < 4; ++i)
-      if (!ParseNumber(parts[i], m[i])) return "--margins: not a number: " + parts[i];
-    w.marTop = m[0], w.marLeft = m[1], w.marRight = m[2], w.marBottom = m[3];
   } else if (option == "--layout") {
-    if (v == "fit") w.Layout = veltrane::watermark::wm_fit;
-    else if (v == "stretch") w.Layout = veltrane::watermark::wm_strech;
-    else if (v == "origin") w.Layout = veltrane::watermark::wm_origin;
-    else return "--layout must be fit, stretch or origin";
+    const auto layout = ParseLayout(v);
+    if (!layout) return "--layout must be fit, stretch or origin";
+    w.Layout = *layout;
   } else if (option == "--tile") {
-    const auto parts = Split(v);
+    const auto parts = SplitCommas(v);
     int x = 0, y = 0;
     if (parts.size() != 2 || !ParseInt(parts[0], x) || !ParseInt(parts[1], y) || std::abs(x) > 100000 ||
         std::abs(y) > 100000)
@@ -147,20 +123,51 @@ int RunDateWatermark(const std::vector<std::string>& args) {
   return ApplyAndSave(files, list);
 }
 
+// The options that name the kind of the one watermark described by options.
+constexpr struct {
+  const char* option;
+  int kind;
+} kKindOptions[] = {{"--text", veltrane::watermark::kTextKind},
+                    {"--pdf", veltrane::watermark::kPdfKind},
+                    {"--shape", veltrane::watermark::kShapeKind}};
+
+// The kinds the options name, and the kind options as one text for messages.
+std::vector<int> KindsNamed(const std::vector<std::string>& args) {
+  std::vector<int> kinds;
+  for (const auto& k : kKindOptions)
+    if (std::find(args.begin(), args.end(), k.option) != args.end()) kinds.push_back(k.kind);
+  return kinds;
+}
+std::string KindOptionNames() {
+  std::string names;
+  for (const auto& k : kKindOptions) names += std::string(names.empty() ? "" : ", ") + k.option;
+  return names;
+}
+
+// One option of the watermark the options describe, by its kind.
+std::string TakeKindOption(TWaterMark& mark, const std::string& option, const std::string& v) {
+  if (auto* pdf = mark.As<veltrane::watermark::PdfWatermark>()) return TakePdfOption(*pdf, option, v);
+  if (auto* shape = mark.As<veltrane::watermark::ShapeWatermark>()) return TakeShapeOption(*shape, option, v);
+  return TakeOption(*mark.As<TextWatermark>(), option, v);
+}
+
 int RunWatermark(const std::vector<std::string>& args) {
   if (veltrane::tool::AsksForDateWatermark(args)) return RunDateWatermark(args);
   std::vector<std::string> files;
   std::string list_file, only, name = "Watermark";
   bool has_text_options = false;
-  auto mark = std::make_shared<TWaterMark>(name, veltrane::watermark::kTextKind);
-  TextWatermark& text = *mark->As<TextWatermark>();
+  const std::vector<int> kinds = KindsNamed(args);
   veltrane::tool::ImageOptions image;
   const bool has_image = std::find(args.begin(), args.end(), "--image") != args.end();
+  if (kinds.size() + (has_image ? 1 : 0) > 1)
+    return Usage("one watermark kind at a time: " + KindOptionNames() + ", --image");
+  // An image watermark takes the options it shares with the text watermark from a text one.
+  auto mark = std::make_shared<TWaterMark>(name, kinds.empty() ? veltrane::watermark::kTextKind : kinds.front());
+  auto& settings = mark->Settings();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage << veltrane::tool::kDateWatermarkUsage
-                << veltrane::tool::kImageUsage;
+      std::cout << kUsage << veltrane::tool::kDateWatermarkUsage << veltrane::tool::kImageUsage << kPdfShapeUsage;
       return 0;
     }
     if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
@@ -168,10 +175,13 @@ int RunWatermark(const std::vector<std::string>& args) {
       continue;
     }
     if (a == "--odd" || a == "--even" || a == "--background" || a == "--no-subset") {
-      if (a == "--odd") text.PageOnlyOdd = true;
-      if (a == "--even") text.PageOnlyEven = true;
-      if (a == "--background") text.IsBackground = true;
-      if (a == "--no-subset") text.Embed = false;
+      if (a == "--odd") settings.PageOnlyOdd = true;
+      if (a == "--even") settings.PageOnlyEven = true;
+      if (a == "--background") settings.IsBackground = true;
+      if (a == "--no-subset") {
+        if (auto* text = mark->As<TextWatermark>()) text->Embed = false;
+        else return Usage("--no-subset goes with --text");
+      }
       has_text_options = true;
       continue;
     }
@@ -184,13 +194,12 @@ int RunWatermark(const std::vector<std::string>& args) {
       if (!problem.empty()) return Usage(problem);
       has_text_options = true;
     }
-    else if (const std::string problem = TakeOption(text, a, v); !problem.empty()) return Usage(problem);
+    else if (const std::string problem = TakeKindOption(*mark, a, v); !problem.empty()) return Usage(problem);
     else has_text_options = true;
   }
   if (files.size() != 2) return Usage("needs IN and OUT");
-  const bool has_text = std::find(args.begin(), args.end(), "--text") != args.end();
-  if (list_file.empty() && !has_text && !has_image) return Usage("needs --list FILE, --text TEXT or --image FILE");
-  if (has_text && has_image) return Usage("--text and --image exclude each other");
+  if (list_file.empty() && kinds.empty() && !has_image)
+    return Usage("needs --list FILE, --date FORMAT, --image FILE or one of " + KindOptionNames());
   if (!list_file.empty() && has_text_options) return Usage("--list and the options of one text watermark exclude each other");
   if (!only.empty() && list_file.empty()) return Usage("--only goes with --list");
 
@@ -201,7 +210,7 @@ int RunWatermark(const std::vector<std::string>& args) {
       for (const auto& error : all.LoadErrors()) std::cerr << "veltrane-pdf watermark: " << list_file << ": " << error << "\n";
       return 1;
     }
-    const auto names = Split(only);
+    const auto names = SplitCommas(only);
     std::set<std::string> wanted(names.begin(), names.end()), seen;
     for (int i = 0; i < all.Count(); ++i) {
       if (!wanted.empty() && !wanted.count(all[i].Name)) continue;
@@ -215,7 +224,7 @@ int RunWatermark(const std::vector<std::string>& args) {
       }
   } else if (has_image) {
     std::string problem;
-    auto entry = veltrane::tool::MakeImageWatermark(mark->Name, image, text, problem);
+    auto entry = veltrane::tool::MakeImageWatermark(mark->Name, image, *mark->As<TextWatermark>(), problem);
     if (!entry) {
       std::cerr << "veltrane-pdf watermark: " << problem << "\n";
       return 1;
@@ -256,6 +265,8 @@ int ApplyAndSave(const std::vector<std::string>& files, const TWatermarkList& li
 }  // namespace
 
 VELTRANE_PDF_COMMAND(watermark,
-                     "watermark IN OUT (--list FILE [--only NAMES] | --text TEXT [options] | --date FORMAT [options])",
-                     "stamp watermarks from a list file, one text watermark or a print-date field, on the pages asked",
+                     "watermark IN OUT (--list FILE [--only NAMES] | --text TEXT | --date FORMAT | --image FILE |"
+                     " --pdf FILE | --shape KIND) [options]",
+                     "stamp watermarks from a list file, or one text, print-date, image, PDF-page or shape watermark,"
+                     " on the pages asked",
                      RunWatermark);
