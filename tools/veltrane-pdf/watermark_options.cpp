@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "option_values.h"
 #include "watermark/base64.h"
@@ -27,13 +26,6 @@ const char* const kPdfShapeUsage =
     "  --dash STYLE       solid (default), short (2 on 2 off), medium (2 on 4), long (2 on 6)\n"
     "  --fill RRGGBB      fill boxes and circles with this colour\n"
     "  --radius PT        corner radius of a box (default 5)\n";
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
-}
 
 bool ParseNumber(const std::string& text, double& value) {
   char* end = nullptr;
@@ -65,18 +57,9 @@ bool TakeCommonOption(watermark::TWatermarkSettings& w, const std::string& optio
     if (found < 0) problem = "--position must be one of LT LM LB MT MM MB RT RM RB";
     else w.Position = static_cast<watermark::TwmPosition>(found);
   } else if (option == "--margins") {
-    const auto parts = SplitCommas(v);
     double m[4];
-    if (parts.size() != 4) {
-      problem = "--margins wants four numbers: top,left,right,bottom";
-      return true;
-    }
-    for (size_t i = 0; i < 4; ++i)
-      if (!ParseNumber(parts[i], m[i])) {
-        problem = "--margins: not a number: " + parts[i];
-        return true;
-      }
-    w.marTop = m[0], w.marLeft = m[1], w.marRight = m[2], w.marBottom = m[3];
+    problem = ParseMargins(v, m);
+    if (problem.empty()) w.marTop = m[0], w.marLeft = m[1], w.marRight = m[2], w.marBottom = m[3];
   } else {
     return false;
   }

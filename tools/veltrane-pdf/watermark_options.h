@@ -12,7 +12,6 @@
 
 namespace veltrane::tool {
 
-std::vector<std::string> SplitCommas(const std::string& text);
 // A finite number of at most a million in size.
 bool ParseNumber(const std::string& text, double& value);
 std::optional<watermark::Twmlayout> ParseLayout(const std::string& text);
