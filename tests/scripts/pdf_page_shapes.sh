@@ -29,10 +29,19 @@ commands=(
   "watermark|watermark IN OUT --text DRAFT --pages 1--1 --background|p"
   "live-watermark|watermark IN OUT --date printed-{yyyy} --pages 1--1|p"
   "image-watermark|watermark IN OUT --image PIC --pages 1--1 --opacity 128|p"
+  "pdf-watermark|watermark IN OUT --pdf STAMP --background|p"
+  "pdf-watermark-of-itself|watermark IN OUT --pdf IN --pdf-pages 1 --layout origin --size 60,80 --position RB|p"
+  "shape-watermark|watermark IN OUT --shape circle --fill FF0000 --opacity 128 --background|p"
+  "line-watermark|watermark IN OUT --shape line --rotation 30 --dash short --margins 36,36,36,36|p"
 )
 # PIC in the arguments: a picture with an alpha channel.
 gs -q -dSAFER -sDEVICE=pngalpha -g60x30 -o "$work/pic.png" -c '1 0 0 setrgbcolor 0 0 30 30 rectfill showpage' ||
   { echo "FAIL picture"; exit 1; }
+
+# STAMP in the arguments: a two-page PDF of words no shape has.
+gs -q -dSAFER -sDEVICE=pdfwrite -o "$work/stamp.pdf" -c '/Helvetica findfont 30 scalefont setfont
+  100 400 moveto (STAMPONE) show showpage 100 400 moveto (STAMPTWO) show showpage' ||
+  { echo "FAIL stamp"; exit 1; }
 
 fail=0
 words() { pdftotext -q -f "$2" -l "$2" "$1" - | tr -s ' \t\f' '\n' | grep -v '^$' | sort -u; }
@@ -47,6 +56,7 @@ for shape in "$work"/shapes/*.pdf; do
     argv=("${argv[@]/#IN/$shape}")
     argv=("${argv[@]/#OUT/$out}")
     argv=("${argv[@]/#PIC/$work/pic.png}")
+    argv=("${argv[@]/#STAMP/$work/stamp.pdf}")
     "$tool" "${argv[@]}" >"$work/log" 2>&1 || { echo "FAIL $command $name: exit $?"; cat "$work/log"; fail=1; continue; }
     qpdf --check "$out" >"$work/log" 2>&1 || { echo "FAIL $command $name: qpdf --check"; tail -3 "$work/log"; fail=1; }
     for p in $(seq 1 "$n"); do
