@@ -7,7 +7,7 @@ packages=(
   zlib1g-dev libfontconfig-dev libfreetype-dev libpugixml-dev libstb-dev libpng-dev libgif-dev libtiff-dev
   qt6-base-dev libpoppler-cpp-dev
   libreoffice-writer-nogui libreoffice-dev
-  ghostscript qpdf mupdf-tools poppler-utils hyperfine time python3 jq nodejs
+  ghostscript qpdf mupdf-tools poppler-utils pdftk-java hyperfine time python3 jq nodejs
   fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
   clang libclang-rt-14-dev
   xvfb xauth xdotool
