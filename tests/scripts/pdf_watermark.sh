@@ -2,11 +2,12 @@
 # veltrane-pdf watermark and watermark-list, judged by poppler and qpdf: pages hit only as the
 # range says and with their own numbers, every page keeps its words (also on a Ghostscript file
 # whose pages inherit their resources), left-top is the visual top-left on rotated pages, a list
-# watermark applied twice leaves one mark, links and one subset font, a failing entry writes
-# nothing. $1 = the folder holding veltrane-pdf.
+# watermark applied twice leaves one mark, links and one subset font, a PDF-page watermark repeats
+# its pages and keeps the Producer, shapes render where asked, a failing entry writes nothing.
+# $1 = the folder holding veltrane-pdf.
 set -euo pipefail
 bin=${1:-build/bin}
-for tool in pdftotext pdfinfo pdffonts qpdf python3 gs; do
+for tool in pdftotext pdfinfo pdffonts pdftoppm qpdf python3 gs; do
   command -v $tool >/dev/null || { echo "skip: $tool missing"; exit 0; }
 done
 [ -x "$bin/veltrane-pdf" ] || { echo "skip: $bin/veltrane-pdf not built"; exit 0; }
@@ -103,6 +104,42 @@ qpdf --check "$work/twice.pdf" >/dev/null || fail "qpdf rejects twice.pdf"
 [ "$(pdftotext -f 3 -l 3 "$work/twice.pdf" - | grep -c Approved)" -eq 1 ] || fail "applied twice"
 [ "$(pdfinfo -custom "$work/twice.pdf" | grep -c '{11111111-2222-4333-8444-555555555555}')" -eq 1 ] || fail "mark"
 [ "$(pdffonts "$work/twice.pdf" | grep -c 'Type 3')" -eq 1 ] || fail "one subset font: $(pdffonts "$work/twice.pdf")"
+
+# A two-page PDF watermark on five pages: 1, 2, 1, 2, 1; page count and Producer stay.
+make_pdf 5 0 "$work/five.pdf"
+gs -q -dSAFER -sDEVICE=pdfwrite -o "$work/stamp2.pdf" -c '/Helvetica findfont 30 scalefont setfont
+  100 100 moveto (STAMPONE) show showpage 100 100 moveto (STAMPTWO) show showpage'
+"$tool" watermark "$work/five.pdf" "$work/stamped.pdf" --pdf "$work/stamp2.pdf" --background
+qpdf --check "$work/stamped.pdf" >/dev/null || fail "qpdf rejects stamped.pdf"
+for p in 1 2 3 4 5; do
+  text=$(pdftotext -f "$p" -l "$p" "$work/stamped.pdf" -)
+  want=$([ $((p % 2)) -eq 1 ] && echo STAMPONE || echo STAMPTWO)
+  [[ $text == *"body$p stays here"* && $text == *"$want"* ]] || fail "stamped page $p: $text"
+done
+[ "$(pdfinfo "$work/stamped.pdf" | grep -E '^(Pages|Producer):')" = "$(pdfinfo "$work/five.pdf" | grep -E '^(Pages|Producer):')" ] ||
+  fail "page count or Producer changed"
+
+# Shapes render where asked: a filled red circle of 100 points in the top-left corner, a blue
+# line across the middle.
+"$tool" watermark "$work/five.pdf" "$work/circle.pdf" --shape circle --fill FF0000 --layout origin --size 100,100 --position LT
+"$tool" watermark "$work/circle.pdf" "$work/shapes.pdf" --shape line --line-width 6 --name Line
+qpdf --check "$work/shapes.pdf" >/dev/null || fail "qpdf rejects shapes.pdf"
+pdftoppm -r 72 -f 2 -l 2 -singlefile "$work/shapes.pdf" "$work/shapes"
+python3 - "$work/shapes.ppm" <<'PY' || fail "shapes are not where asked"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+pixels = parts[4]
+def at(x, y):
+    i = 3 * (y * w + x)
+    return tuple(pixels[i:i + 3])
+assert (w, h) == (612, 792), (w, h)
+assert at(50, 50) == (255, 0, 0), at(50, 50)        # inside the circle
+assert at(3, 3) == (255, 255, 255), at(3, 3)        # outside it, in its box's corner
+assert at(300, 396)[2] > 200 and at(300, 396)[0] < 60, at(300, 396)  # the blue line
+assert at(300, 380) == (255, 255, 255), at(300, 380)
+PY
 
 # A failing entry (a PDF watermark without a PDF), a bad value, bad usage: nothing written.
 if "$tool" watermark "$work/ten.pdf" "$work/none.pdf" --list "$work/list.wm" 2>/dev/null; then fail "exit 0"; fi
