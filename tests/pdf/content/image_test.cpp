@@ -258,5 +258,40 @@ TEST_F(EngineImageTest, MasksCompressionAndRefusals) {
   EXPECT_NE(list.find("smask"), std::string::npos) << list;
 }
 
+TEST_F(EngineImageTest, TiffPagesChosenAndCcittStripsStackedInAForm) {
+  // Two fax pages of different sizes, in strips of a few rows each.
+  const std::string file = folder.File("pages.tif");
+  ASSERT_EQ(RunCommand("gs -q -dSAFER -sDEVICE=tiffg4 -r72 -dMaxStripSize=200 -o " + file +
+                       " -c '<< /PageSize [200 100] >> setpagedevice 20 20 160 60 rectfill showpage "
+                       "<< /PageSize [300 120] >> setpagedevice showpage'").code, 0);
+  const std::string tiff = CommandOutput("cat " + file);
+  TPDFEngine engine;
+  const struct {
+    int index, width;
+  } pages[] = {{0, 200}, {1, 200}, {2, 300}, {9, 300}};
+  for (const auto& p : pages) {
+    ASSERT_NE(engine.AddImageFromBytes(tiff, p.index), 0) << engine.LastImageError();
+    EXPECT_EQ(engine.ImageWidth(), p.width) << p.index;
+  }
+  const int first = engine.AddImageFromBytes(tiff, 1);
+  EXPECT_EQ(engine.SetImageMaskFromImage(engine.AddImageAlpha(first)), 0);  // no alpha to use
+  EXPECT_EQ(engine.SelectImage(first), 1);
+  EXPECT_EQ(engine.SetImageMask(1, 1, 1, 1, 1, 1), 1);  // white: the strips' sample 0 with BlackIs1 false
+  engine.SetMeasurementUnits(0);
+  engine.DrawRotatedImage(0, 0, 200, 100, 0);
+  Saved saved(engine, folder);
+  ASSERT_TRUE(saved.ok());
+  const std::string form = Object(saved, "Form");
+  EXPECT_NE(form.find("/BBox [ 0 0 1 1 ]"), std::string::npos) << form;
+  EXPECT_EQ(RunCommand("qpdf --check " + saved.path() + " >/dev/null 2>&1").code, 0);
+  // The stacked strips draw the box where the single picture has it: black inside, white out.
+  const std::string pgm = CommandOutput("pdftoppm -r 72 -gray -x 0 -y 692 -W 200 -H 100 " + saved.path());
+  const std::string pixels = pgm.substr(pgm.size() - 200 * 100);
+  const auto at = [&](int x, int y) { return static_cast<unsigned char>(pixels[static_cast<size_t>(y * 200 + x)]); };
+  EXPECT_EQ(at(100, 50), 0);
+  EXPECT_EQ(at(100, 10), 255);
+  EXPECT_EQ(at(10, 50), 255);
+}
+
 }  // namespace
 }  // namespace veltrane::pdf
