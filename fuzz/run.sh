@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz/run.sh SECONDS: builds the fuzz targets with clang into build-fuzz/ and runs each one for
-# SECONDS, starting from the seeds in fuzz/seeds/. Exits non-zero when a target finds a crash,
-# a hang or a leak; crash inputs are left in build-fuzz/findings/.
+# SECONDS, starting from the seeds in fuzz/seeds/ (PDF files, pictures, a watermark list). Exits
+# non-zero when a target finds a crash, a hang or a leak; crash inputs are left in
+# build-fuzz/findings/.
 set -uo pipefail
 seconds=${1:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,15 +11,18 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz/run.sh: clang++ not found; skipping"
   exit 0
 fi
+targets="fuzz_parse_object fuzz_xref_reader fuzz_document_load fuzz_image_jpeg fuzz_image_png fuzz_image_gif
+  fuzz_image_tiff fuzz_image_bmp fuzz_watermark_list"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_UI=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-cmake --build "$build" --target fuzz_parse_object fuzz_xref_reader fuzz_document_load -- -j2 >/dev/null || {
-  cmake --build "$build" --target fuzz_parse_object fuzz_xref_reader fuzz_document_load -- -j2 2>&1 | tail -20
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets -- -j2 >/dev/null || {
+  cmake --build "$build" --target $targets -- -j2 2>&1 | tail -20
   exit 1
 }
 mkdir -p "$build/findings"
 status=0
-for target in fuzz_parse_object fuzz_xref_reader fuzz_document_load; do
+for target in $targets; do
   corpus=$root/fuzz/corpus-work/$target
   mkdir -p "$corpus"
   echo "--- $target for ${seconds}s"
