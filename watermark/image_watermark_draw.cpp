@@ -1,5 +1,4 @@
 // ImageWatermark::Draw: the picture is added to the document once and drawn on each selected page.
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -7,15 +6,11 @@
 #include "pdf/content/engine.h"
 #include "watermark/base64.h"
 #include "watermark/image_watermark.h"
+#include "watermark/layer_style.h"
 #include "watermark/page_selection.h"
 
 namespace veltrane::watermark {
 namespace {
-
-int TransparencyOf(int32_t opacity) {
-  const double o = std::clamp(opacity, 0, 255);
-  return static_cast<int>(std::lround((1 - o / 255.0) * 100));
-}
 
 // The picture's w x h turned by `angle` about its centre, which sits on `centre`: its
 // bottom-left corner before turning (y grows downwards).
@@ -102,9 +97,8 @@ bool ImageWatermark::Draw(pdf::TPDFEngine& engine, const ApplyContext& context) 
   if (mask != 0) {
     if (engine.SetImageMaskFromImage(mask) != 1) throw std::runtime_error("Assertion failure");
   } else if (TransEnable) {
-    const auto c = static_cast<uint32_t>(TransColor);
-    const double r = (c & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = ((c >> 16) & 0xFF) / 255.0;
-    if (engine.SetImageMask(r, g, b, r, g, b) != 1) throw std::runtime_error("Assertion failure");
+    const Rgb c = SplitColor(TransColor);
+    if (engine.SetImageMask(c.red, c.green, c.blue, c.red, c.green, c.blue) != 1) throw std::runtime_error("Assertion failure");
   }
 
   bool ok = true;
