@@ -108,6 +108,7 @@ bool ProgramDocumentConverter::Merge(const std::vector<fs::path>& inputs, const 
   if (merged == static_cast<int>(inputs.size())) return true;
   *reason = "Failed: the merge stopped after " + std::to_string(merged) + " of " + std::to_string(inputs.size()) +
             " files (error " + std::to_string(engine.LastErrorCode()) + ")";
+  if (!engine.LastErrorText().empty()) *reason += ": " + engine.LastErrorText();
   return false;
 }
 

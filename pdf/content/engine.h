@@ -62,6 +62,8 @@ class TPDFEngine {
   const std::vector<std::string>& ReadWarnings() { return Doc().Warnings(); }
   std::size_t SuppressedReadWarnings() { return Doc().SuppressedWarnings(); }
   const std::string& DocumentErrorText() { return Doc().LastErrorText(); }
+  // Why the last LoadFromFile/LoadFromStream or file merge failed, in words ("" after success).
+  const std::string& LastErrorText() const { return lastErrorText_; }
 
   // Named file lists for merging whole files; the merge itself belongs to the merge section.
   int AddToFileList(const std::string& list, const std::string& fileName);
@@ -342,6 +344,7 @@ class TPDFEngine {
   std::unordered_map<int, IdEntry> ids_;
   int nextId_ = 1;
   int lastError_ = 0;
+  std::string lastErrorText_;
   MergeFileLists fileLists_;
 };
 

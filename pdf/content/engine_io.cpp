@@ -11,7 +11,17 @@ namespace veltrane::pdf {
 
 int TPDFEngine::LoadFromFile(const std::string& fileName) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
+  const auto status = std::filesystem::status(fileName, ec);
+  if (!std::filesystem::is_regular_file(status)) {
+    if (std::filesystem::is_directory(status)) {
+      lastErrorText_ = "is a folder, not a PDF file";
+    } else if (status.type() == std::filesystem::file_type::not_found) {
+      lastErrorText_ = "cannot open: no such file";
+    } else {
+      lastErrorText_ = ec ? "cannot open: " + ec.message() : "is not a regular file";
+    }
+    return 0;
+  }
   return LoadWith([&](TPDFDocument& document) { return document.LoadFromFile(fileName); });
 }
 
@@ -20,12 +30,17 @@ int TPDFEngine::LoadFromStream(std::istream& in) {
 }
 
 int TPDFEngine::LoadWith(const std::function<bool(TPDFDocument&)>& load) {
+  lastErrorText_.clear();
   try {
     auto document = std::make_unique<TPDFDocument>();
-    if (!load(*document)) return 0;  // the list stays as it was
+    if (!load(*document)) {  // the list stays as it was
+      lastErrorText_ = document->LastErrorText();
+      return 0;
+    }
     AddDocument(std::move(document));
     return 1;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    lastErrorText_ = e.what();
     return 0;
   }
 }

@@ -13,14 +13,15 @@ int TPDFEngine::MergeFileList(const std::string& list, const std::string& output
   const std::string temp = tempFolder_.empty() ? platform::TempFolder().string() : tempFolder_;
   const MergeResult result = pdf::MergeFileList(*files, outputFile, temp, mergeProgress_);
   if (result.last_error != kMergeOk) lastError_ = result.last_error;
+  lastErrorText_ = result.reason;
   return result.merged;
 }
 
 int TPDFEngine::MergeFiles(const std::string& first, const std::string& second, const std::string& outputFile) {
-  int error = kMergeOk;
-  const int result = pdf::MergeFiles(first, second, outputFile, &error);
-  if (error != kMergeOk) lastError_ = error;
-  return result;
+  const MergeResult result = pdf::MergePdfFiles({first, second}, outputFile);
+  if (result.last_error != kMergeOk) lastError_ = result.last_error;
+  lastErrorText_ = result.reason;
+  return result.merged == 2 ? 1 : 0;
 }
 
 int TPDFEngine::MergeDocument(int documentId, int options) {

@@ -101,25 +101,31 @@ TPDFDocument::~TPDFDocument() {
   pool_.reset();
 }
 
-void TPDFDocument::Clear() {
-  pageTree_.reset();
+void TPDFDocument::ResetObjectTable() {
+  pageTree_ = std::make_unique<TPDFPageTree>(*this, nullptr);
   objectStreams_.clear();
   pool_->Reset();
   objects_.clear();
   byKey_.clear();
   maxNumber_ = 0;
   trailer_ = pool_->NewDictionary();
-  image_.clear();
-  image_.shrink_to_fit();
   sectionOffsets_.clear();
-  version_ = "1.4";
-  versionSet_ = false;
-  linearized_ = false;
+  scannedObjectStreams_.clear();
   hybrid_ = false;
   cutObject_.clear();
   Password.clear();
   if (security_) security_->Reset();
-  pageTree_ = std::make_unique<TPDFPageTree>(*this, nullptr);
+}
+
+void TPDFDocument::Clear() {
+  ResetObjectTable();
+  image_.clear();
+  image_.shrink_to_fit();
+  version_ = "1.4";
+  versionSet_ = false;
+  linearized_ = false;
+  repaired_ = false;
+  damage_.clear();
 }
 
 void TPDFDocument::Warn(std::string text) {

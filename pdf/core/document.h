@@ -112,6 +112,9 @@ class TPDFDocument {
   std::string WriteToString();
   // Parses every object not yet parsed; saving then writes all of them from the model.
   void LoadAllObjects();
+  // Drops the parsed object of an entry (nothing may hold it); it is read from the file again
+  // when next asked for. Lets a caller walk a large file with flat memory.
+  void UnloadObject(TPDFIndObj& entry);
   // Forgets the decoded object streams, so that they are read again (after a password).
   void ForgetObjectStreams() { objectStreams_.clear(); }
 
@@ -144,6 +147,8 @@ class TPDFDocument {
   bool VersionSet() const { return versionSet_; }
   bool Linearized() const { return linearized_; }
   bool Hybrid() const { return hybrid_; }
+  // The cross-reference data could not be used and were rebuilt by scanning the file.
+  bool Repaired() const { return repaired_; }
   const std::string& FileImage() const { return image_; }
   const std::vector<std::size_t>& SectionOffsets() const { return sectionOffsets_; }
   TPDFPageTree& PageTree() { return *pageTree_; }
@@ -179,6 +184,20 @@ class TPDFDocument {
   friend class TDocumentLoader;
   bool Fail(TPDFErrorKind kind, std::string text);
   bool LoadImage();
+  // The first pass: the cross-reference walk and the object table; "" when they can be used,
+  // else what is wrong and where.
+  std::string ReadObjectTable();
+  // The second pass (document_repair.cpp): rebuilds the object table and trailer from the
+  // "N G obj" headers and trailers found in the file, after `damage` stopped the first pass.
+  bool Repair(const std::string& damage);
+  void ResetObjectTable();
+  // Objects held in the object streams the repair found.
+  void AddScannedObjectStreams();
+  // Why the document leads to no pages ("" when it does).
+  std::string MissingPagesReason();
+  // Bytes of stream data from `dataStart`: /Length when the data end at "endstream" there,
+  // else up to "endstream" (warned); npos when there is neither (length < 0: unusable).
+  std::size_t StreamDataLength(std::int32_t number, std::string_view text, std::size_t dataStart, double length);
   // Reads the version and returns where the header starts.
   std::size_t ReadHeaderVersion();
   void CheckLinearized();
@@ -203,6 +222,9 @@ class TPDFDocument {
   bool versionSet_ = false;
   bool linearized_ = false;
   bool hybrid_ = false;
+  bool repaired_ = false;
+  std::string damage_;  // what made the first pass fail
+  std::vector<std::int32_t> scannedObjectStreams_;  // newest last
   std::vector<std::size_t> sectionOffsets_;
   std::unordered_map<std::int32_t, std::unique_ptr<ObjectStreamCache>> objectStreams_;
   int loadDepth_ = 0;

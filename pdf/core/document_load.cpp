@@ -1,6 +1,9 @@
 // Loading: the file image, the header, the cross-reference walk, the object table and the lazy
-// parsing of objects (also out of object streams).
+// parsing of objects (also out of object streams). A file whose cross-reference data cannot be
+// used is repaired (document_repair.cpp).
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +74,11 @@ struct CollectedEntry {
 }  // namespace
 
 bool TPDFDocument::LoadFromFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    Clear();
+    return Fail(TPDFErrorKind::IO, "is a folder, not a PDF file");
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     Clear();
@@ -95,7 +103,7 @@ bool TPDFDocument::LoadFromFile(const std::string& path) {
         const int code = errno;
         std::fclose(file);
         Clear();
-        return Fail(TPDFErrorKind::IO, "Read file error. code: " + std::to_string(code));
+        return Fail(TPDFErrorKind::IO, std::string("cannot read: ") + std::strerror(code));
       }
       break;
     }
@@ -107,8 +115,9 @@ bool TPDFDocument::LoadFromFile(const std::string& path) {
 bool TPDFDocument::LoadFromStream(std::istream& in) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
+    const int code = errno;
     Clear();
-    return Fail(TPDFErrorKind::IO, "Read file error. code: " + std::to_string(errno));
+    return Fail(TPDFErrorKind::IO, std::string("cannot read: ") + std::strerror(code));
   }
   return LoadFromMemory(std::move(bytes));
 }
@@ -159,11 +168,46 @@ std::size_t TPDFDocument::ReadHeaderVersion() {
 
 bool TPDFDocument::LoadImage() {
   version_.clear();
+  repaired_ = false;
   const std::size_t header = ReadHeaderVersion();
   if (!ValidVersionText(version_)) return Fail(TPDFErrorKind::Damaged, "not a PDF file (no %PDF- header)");
   // Offsets count from the header: whatever comes before it (a mail or spool prefix) is not PDF.
   if (header > 0) image_.erase(0, header);
 
+  // The second pass, a scan of the whole file, is taken only when the first one fails.
+  const std::string damage = ReadObjectTable();
+  if (!damage.empty() && !Repair(damage)) return false;
+  if (security_) security_->AfterLoad();
+  if (repaired_) AddScannedObjectStreams();
+  RebuildPageTree();
+  // A file whose objects can be read must lead to its pages; one still locked is read later.
+  if (CannotChangeReason().empty()) {
+    std::string missing = MissingPagesReason();
+    if (!missing.empty() && repaired_) {
+      return Fail(TPDFErrorKind::Damaged, missing + " after repairing the file (" + damage_ + ")");
+    }
+    if (!missing.empty()) {
+      if (!Repair(missing)) return Fail(TPDFErrorKind::Damaged, missing);
+      if (security_) security_->AfterLoad();
+      AddScannedObjectStreams();
+      RebuildPageTree();
+      missing = MissingPagesReason();
+      if (!missing.empty()) return Fail(TPDFErrorKind::Damaged, missing);
+    }
+  }
+  CheckLinearized();
+  // A repaired file is written from its objects, never from extents the scan guessed.
+  if (repaired_ && CannotChangeReason().empty()) LoadAllObjects();
+  return true;
+}
+
+std::string TPDFDocument::MissingPagesReason() {
+  if (trailer_->GetDictionary("Root") == nullptr) return "no document catalog (/Root)";
+  if (pageTree_->Root() == nullptr) return "no page tree (/Pages)";
+  return {};
+}
+
+std::string TPDFDocument::ReadObjectTable() {
   // Cross-references: the first report of an object number wins (the newest section is read first).
   std::vector<CollectedEntry> collected;
   std::unordered_map<std::int64_t, bool> seen;
@@ -188,7 +232,17 @@ bool TPDFDocument::LoadImage() {
     collected.push_back(e);
   };
   reader.OnTrailer = [&](const std::string& text) {
-    if (haveTrailer) return;
+    if (haveTrailer) {
+      // An update whose trailer leaves out the catalog or the information keeps the older ones.
+      if (trailer_->GetValue("Root") != nullptr && trailer_->GetValue("Info") != nullptr) return;
+      TPDFObject* older = pool_->ParseObject(text);
+      if (older == nullptr || older->AsDictionary() == nullptr) return;
+      for (const char* key : {"Root", "Info"}) {
+        TPDFObject* value = older->AsDictionary()->GetValue(key);
+        if (trailer_->GetValue(key) == nullptr && value != nullptr) trailer_->SetValue(key, pool_->ParseObject(value->ToPDF()));
+      }
+      return;
+    }
     TPDFObject* parsed = pool_->ParseObject(text);
     if (parsed == nullptr || parsed->AsDictionary() == nullptr) return;
     haveTrailer = true;
@@ -197,15 +251,21 @@ bool TPDFDocument::LoadImage() {
   };
   reader.OnSection = [&](std::size_t offset) { sectionOffsets_.push_back(offset); };
   const std::size_t start = reader.FindStartXRef();
-  if (start == 0 || start >= image_.size()) return Fail(TPDFErrorKind::Damaged, "no startxref offset found");
-  if (!reader.ReadSection(start)) return Fail(TPDFErrorKind::Damaged, "cross-reference section damaged");
-  if (!haveTrailer) return Fail(TPDFErrorKind::Damaged, "no trailer dictionary");
+  if (start == 0) return "no startxref offset found";
+  if (start >= image_.size()) {
+    return "startxref names offset " + std::to_string(start) + ", past the end of the file (" +
+           std::to_string(image_.size()) + " bytes)";
+  }
+  if (!reader.ReadSection(start)) return reader.Error();
+  if (!haveTrailer) return "no trailer dictionary";
   hybrid_ = reader.Hybrid;
 
   // Object table: check every entry's "N G obj" and give it the extent up to the next offset.
   std::vector<std::size_t> bounds(sectionOffsets_.begin(), sectionOffsets_.end());
   std::vector<CollectedEntry> kept;
   kept.reserve(collected.size());
+  std::string misplaced;
+  std::size_t misplacedCount = 0;
   for (const CollectedEntry& e : collected) {
     if (e.compressed) {
       kept.push_back(e);
@@ -213,13 +273,17 @@ bool TPDFDocument::LoadImage() {
     }
     std::string_view head = std::string_view(image_).substr(e.offset, 512);
     if (MatchObjectHeader(head, e.number, e.generation) == std::string_view::npos) {
-      Warn("object " + std::to_string(e.number) + " " + std::to_string(e.generation) + " not found at offset " +
-           std::to_string(e.offset) + "; dropped");
+      if (misplacedCount++ == 0) {
+        misplaced = "object " + std::to_string(e.number) + " " + std::to_string(e.generation) +
+                    " is not at offset " + std::to_string(e.offset) + ", where the cross-reference table puts it";
+      }
       continue;
     }
     kept.push_back(e);
     bounds.push_back(e.offset);
   }
+  if (misplacedCount > 1) misplaced += " (nor are " + std::to_string(misplacedCount - 1) + " more)";
+  if (!misplaced.empty()) return misplaced;
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
   std::sort(kept.begin(), kept.end(), [](const CollectedEntry& a, const CollectedEntry& b) {
@@ -244,17 +308,7 @@ bool TPDFDocument::LoadImage() {
     IndexObject(entry.get());
     objects_.push_back(std::move(entry));
   }
-
-  // The password comes first: pages may sit in object streams that only it opens.
-  if (security_) security_->AfterLoad();
-  RebuildPageTree();
-  // A file whose objects can be read must lead to its pages; one still locked is read later.
-  if (CannotChangeReason().empty()) {
-    if (trailer_->GetDictionary("Root") == nullptr) return Fail(TPDFErrorKind::Damaged, "no document catalog (/Root)");
-    if (pageTree_->Root() == nullptr) return Fail(TPDFErrorKind::Damaged, "no page tree (/Pages)");
-  }
-  CheckLinearized();
-  return true;
+  return {};
 }
 
 void TPDFDocument::CheckLinearized() {
@@ -388,8 +442,14 @@ TPDFObject* TPDFDocument::LoadObject(TPDFIndObj& entry) {
     if (afterHeader == std::string_view::npos) Warn("object " + std::to_string(entry.Number) + " does not match its table entry");
   }
   if (TPDFDictionary* dict = object->AsDictionary()) {
-    const std::size_t word = text.find("stream", dict->EndOffset);
-    if (word != std::string_view::npos && text.rfind("endstream") != std::string_view::npos) {
+    std::size_t word = text.find("stream", dict->EndOffset);
+    // Without "endstream" (a file cut short) only a "stream" right after the dictionary counts.
+    if (word != std::string_view::npos && text.rfind("endstream") == std::string_view::npos) {
+      std::size_t p = dict->EndOffset;
+      while (p < word && IsPdfWhitespace(static_cast<unsigned char>(text[p]))) ++p;
+      if (p != word) word = std::string_view::npos;
+    }
+    if (word != std::string_view::npos) {
       std::size_t p = word + 6;
       while (p < text.size() && text[p] == ' ') ++p;
       std::size_t dataStart = std::string_view::npos;
@@ -403,14 +463,14 @@ TPDFObject* TPDFDocument::LoadObject(TPDFIndObj& entry) {
       entry.Object = nullptr;
       TPDFObject* length = dict->GetValue("Length", true);
       entry.Loaded = false;
-      if (dataStart != std::string_view::npos && length != nullptr && length->AsNumeric() != nullptr &&
-          length->AsNumeric()->Value >= 0) {
-        const double wanted = length->AsNumeric()->Value;
-        const std::size_t available = dataStart <= text.size() ? text.size() - dataStart : 0;
-        const std::size_t count = wanted >= static_cast<double>(available) ? available : static_cast<std::size_t>(wanted);
-        object = pool_->NewStreamWithDict(dict, std::string(text.substr(dataStart, count)));
-      } else if (dataStart != std::string_view::npos) {
-        Warn("stream object " + std::to_string(entry.Number) + " has no usable /Length; read as its dictionary");
+      if (dataStart != std::string_view::npos) {
+        const bool usable = length != nullptr && length->AsNumeric() != nullptr && length->AsNumeric()->Value >= 0;
+        const std::size_t count = StreamDataLength(entry.Number, text, dataStart, usable ? length->AsNumeric()->Value : -1);
+        if (count != std::string_view::npos) {
+          object = pool_->NewStreamWithDict(dict, std::string(text.substr(dataStart, count)));
+        } else {
+          Warn("stream object " + std::to_string(entry.Number) + " has no usable /Length and no endstream; read as its dictionary");
+        }
       }
     }
   }
@@ -422,6 +482,39 @@ TPDFObject* TPDFDocument::LoadObject(TPDFIndObj& entry) {
   entry.Decrypted = false;
   if (security_) security_->AfterObjectLoaded(entry);
   return object;
+}
+
+std::size_t TPDFDocument::StreamDataLength(std::int32_t number, std::string_view text, std::size_t dataStart,
+                                           double length) {
+  const std::size_t available = dataStart <= text.size() ? text.size() - dataStart : 0;
+  if (length >= 0 && length <= static_cast<double>(available)) {
+    const std::size_t count = static_cast<std::size_t>(length);
+    std::size_t p = dataStart + count;
+    while (p < text.size() && IsPdfWhitespace(static_cast<unsigned char>(text[p]))) ++p;
+    if (text.substr(p, 9) == "endstream") return count;
+  }
+  // /Length does not end at "endstream": the data run up to it, less the line end before it.
+  const std::string lengthText = length >= 0 ? std::to_string(static_cast<std::int64_t>(std::min(length, 9e15))) : "unusable";
+  const std::size_t word = text.find("endstream", dataStart);
+  auto lessLineEnd = [&](std::size_t count) {
+    if (count > 0 && text[dataStart + count - 1] == '\n') --count;
+    if (count > 0 && text[dataStart + count - 1] == '\r') --count;
+    return count;
+  };
+  if (word == std::string_view::npos) {
+    if (length < 0) return std::string_view::npos;
+    // Cut short: the data end where the object does (at "endobj" when that survived).
+    const std::size_t endobj = text.rfind("endobj");
+    std::size_t count = std::min(available, static_cast<std::size_t>(std::min(length, 9e15)));
+    if (endobj != std::string_view::npos && endobj >= dataStart) count = std::min(count, lessLineEnd(endobj - dataStart));
+    Warn("stream object " + std::to_string(number) + " is cut short: /Length " + lengthText + ", but no endstream follows; read the " +
+         std::to_string(count) + " bytes there are");
+    return count;
+  }
+  const std::size_t count = lessLineEnd(word - dataStart);
+  Warn("stream object " + std::to_string(number) + ": /Length " + lengthText + " does not end at endstream; read the " +
+       std::to_string(count) + " bytes up to it");
+  return count;
 }
 
 void TPDFDocument::LoadAllObjects() {

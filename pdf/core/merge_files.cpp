@@ -4,18 +4,18 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "pdf/core/md5.h"
 #include "pdf/core/scratch_file.h"
-#include "pdf/core/smart_pdf_document.h"
+#include "pdf/core/merge_source.h"
 #include "pdf/core/smart_pdf_writer.h"
 
 namespace veltrane::pdf {
 namespace {
-
-// Parsed objects of a source are dropped in batches so memory stays flat.
-constexpr int kObjectsPerScratchPool = 100;
 
 std::string NewIdText(const void* identity) {
   const std::time_t now = std::time(nullptr);
@@ -44,39 +44,8 @@ void RenewId(TPDFDictionary* trailer, TPDFStructure& pool, const void* identity)
   trailer->SetValue("ID", fresh);
 }
 
-// Writes objects 1..highest of `doc` as numbers n + shift, skipping `later`.
-void WriteSource(TSmartPDFDocument& doc, TSmartPDFWriter& writer, int shift,
-                 const std::unordered_set<int>& later) {
-  auto scratch = std::make_unique<TPDFStructure>();
-  int parsed = 0;
-  std::string text;
-  const int highest = doc.reader().HighestNumber();
-  for (int n = 1; n <= highest; ++n) {
-    if (later.count(n)) continue;
-    TPDFObject* object = doc.Changed(n);
-    if (!object) {
-      object = doc.reader().Fetch(n, *scratch);
-      ++parsed;
-    }
-    text.clear();
-    if (object) {
-      if (shift != 0) object->Renumber(shift);
-      object->AppendPDF(text);
-    } else {
-      text = "null";
-    }
-    writer.WriteObject(n + shift, doc.reader().GenerationOf(n), text);
-    if (parsed > kObjectsPerScratchPool) {
-      scratch = std::make_unique<TPDFStructure>();
-      parsed = 0;
-    }
-  }
-}
-
-bool IsEncrypted(TSmartPDFDocument& doc) { return TSmartPDFInfo(doc.reader()).status() != 0; }
-
 // The form dictionary of a catalog when /AcroForm is a reference to one.
-TPDFObject* FormReference(TSmartPDFDocument& doc) {
+TPDFObject* FormReference(TMergeSource& doc) {
   TPDFObject* value = doc.catalog() ? doc.catalog()->GetValue("AcroForm") : nullptr;
   if (!value || !value->AsIndRef()) return nullptr;
   TPDFObject* form = doc.Get(value->AsIndRef()->RefNumber);
@@ -92,25 +61,44 @@ void AppendShiftedReferences(TPDFArray* source, TPDFArray* target, TPDFStructure
   }
 }
 
+// "" when the file opens for reading, else why not.
+std::string OpenProblem(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string("cannot be opened: ") + std::strerror(errno);
+  std::fclose(file);
+  return {};
+}
+
+MergeResult Failure(int merged, int code, const std::string& file, const std::string& reason) {
+  return {merged, code, file + ": " + reason};
+}
+
+// Loads a source; a failure says which file and why.
+bool LoadSource(TMergeSource& source, const std::string& file, int merged, MergeResult& failure) {
+  try {
+    if (source.Load(file)) return true;
+    failure = Failure(merged, source.ErrorCode(), file, source.Error());
+  } catch (const std::exception& e) {
+    failure = Failure(merged, kMergeFailed, file, e.what());
+  }
+  return false;
+}
+
 }  // namespace
 
 MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::string& output,
                           const MergeProgress& progress) {
   if (files.size() < 2) return {};
-  auto first = std::make_unique<TSmartPDFDocument>(files[0]);
-  auto next = std::make_unique<TSmartPDFDocument>(files[1]);
-  if (!first->reader().Open() || !next->reader().Open()) return {0, kMergeCannotOpenSource};
-  auto out = ScratchFile::Beside(output);
-  if (!out) return {0, kMergeCannotReplaceOutput};
-  try {
-    const bool first_ok = first->Load();
-    const bool next_ok = next->Load();
-    if ((first_ok && IsEncrypted(*first)) || (next_ok && IsEncrypted(*next))) return {0, kMergeEncryptedSource};
-    if (!first_ok || !next_ok) return {0, kMergeUnreadableSource};
-    if (!first->root()) return {0, kMergeFailed};
-  } catch (...) {
-    return {0, kMergeFailed};
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string problem = OpenProblem(files[k]);
+    if (!problem.empty()) return Failure(0, kMergeCannotOpenSource, files[k], problem);
   }
+  auto out = ScratchFile::Beside(output);
+  if (!out) return Failure(0, kMergeCannotReplaceOutput, output, "cannot be written");
+  auto first = std::make_unique<TMergeSource>();
+  auto next = std::make_unique<TMergeSource>();
+  MergeResult failure;
+  if (!LoadSource(*first, files[0], 0, failure) || !LoadSource(*next, files[1], 0, failure)) return failure;
 
   TSmartPDFWriter writer(out->stream());
   TPDFStructure& pool = first->pool();
@@ -134,30 +122,23 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
     }
     std::unordered_set<int> later;
     for (const auto& [number, object] : first->changed()) later.insert(number);
-    WriteSource(*first, writer, 0, later);
-    first->reader().Close();
-    shift = first->reader().HighestNumber();
-  } catch (...) {
-    return {0, kMergeFailed};
+    first->WriteObjects(writer, 0, later);
+    shift = first->HighestNumber();
+  } catch (const std::exception& e) {
+    return Failure(0, kMergeFailed, files[0], e.what());
   }
 
   const int steps = static_cast<int>(files.size()) - 1;
   for (size_t k = 1; k < files.size(); ++k) {
     const int merged_before = k >= 2 ? static_cast<int>(k) : 0;
     if (k >= 2) {
-      next = std::make_unique<TSmartPDFDocument>(files[k]);
-      if (!next->reader().Open()) return {merged_before, kMergeCannotOpenSource};
-      try {
-        const bool ok = next->Load();
-        if (ok && IsEncrypted(*next)) return {merged_before, kMergeEncryptedSource};
-        if (!ok) return {merged_before, kMergeUnreadableSource};
-      } catch (...) {
-        return {merged_before, kMergeFailed};
-      }
+      const std::string problem = OpenProblem(files[k]);
+      if (!problem.empty()) return Failure(merged_before, kMergeCannotOpenSource, files[k], problem);
+      next = std::make_unique<TMergeSource>();
+      if (!LoadSource(*next, files[k], merged_before, failure)) return failure;
     }
     try {
-      TSmartPDFDocument& source = *next;
-      if (!source.root()) return {merged_before, kMergeFailed};
+      TMergeSource& source = *next;
       source.MaterialiseInheritedBoxes();
       TPDFDictionary* source_root = source.root();
       // Written as a number below the shift: every reference of this source
@@ -174,11 +155,11 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
         AppendShiftedReferences(source_form->GetArray("Fields"), fields, pool, shift);
         AppendShiftedReferences(source_form->GetArray("CO"), co, pool, shift);
       }
-      WriteSource(source, writer, shift, {});
-      shift += source.reader().HighestNumber();
+      source.WriteObjects(writer, shift, {});
+      shift += source.HighestNumber();
       next.reset();
-    } catch (...) {
-      return {merged_before, kMergeFailed};
+    } catch (const std::exception& e) {
+      return Failure(merged_before, kMergeFailed, files[k], e.what());
     }
     if (progress) progress(static_cast<int>(k * 100 / steps));
   }
@@ -192,28 +173,29 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
     for (int number : later) {
       text.clear();
       first->Changed(number)->AppendPDF(text);
-      writer.WriteObject(number, first->reader().GenerationOf(number), text);
+      writer.WriteObject(number, first->GenerationOf(number), text);
     }
     TPDFDictionary* trailer = first->trailer();
     trailer->SetValue("Size", pool.NewNumeric(shift + 1.0));
     // Each pairwise step renews the second /ID element of its first file.
     for (size_t step = 0; step < std::min<size_t>(files.size() - 1, 2); ++step) {
-      RenewId(trailer, pool, &first->reader());
+      RenewId(trailer, pool, first.get());
     }
     std::string trailer_text;
     trailer->AppendPDF(trailer_text);
     writer.WriteTrailer(trailer_text);
-    if (writer.failed()) return {0, kMergeFailed};
-  } catch (...) {
-    return {0, kMergeFailed};
+    if (writer.failed()) return Failure(0, kMergeFailed, output, "cannot be written");
+  } catch (const std::exception& e) {
+    return Failure(0, kMergeFailed, output, e.what());
   }
-  if (!out->CommitAs(output)) return {0, kMergeCannotReplaceOutput};
-  return {static_cast<int>(files.size()), kMergeOk};
+  if (!out->CommitAs(output)) return Failure(0, kMergeCannotReplaceOutput, output, "cannot be replaced");
+  return {static_cast<int>(files.size()), kMergeOk, {}};
 }
 
 MergeResult MergeFileList(const std::vector<std::string>& files, const std::string& output,
                           const std::string& temp_folder, const MergeProgress& progress) {
-  if (!FolderIsWritable(temp_folder) || files.size() < 2) return {};
+  if (files.size() < 2) return {};
+  if (!FolderIsWritable(temp_folder)) return {0, kMergeFailed, temp_folder + ": the temporary folder cannot be written"};
   return MergePdfFiles(files, output, progress);
 }
 

@@ -24,6 +24,8 @@ struct MergeResult {
   // `output` is written only when every file was merged.
   int merged = 0;
   int last_error = kMergeOk;
+  // The file that stopped the merge and why ("" on success).
+  std::string reason;
 };
 
 using MergeProgress = std::function<void(int percent)>;

@@ -31,6 +31,11 @@ bool NumberValue(const TPDFDictionary* dict, std::string_view key, double& value
 
 }  // namespace
 
+bool TPDFXRefReader::Failed(std::string reason) {
+  if (error_.empty()) error_ = std::move(reason);
+  return false;
+}
+
 std::string_view TPDFXRefReader::Window(std::size_t from, std::size_t length) const {
   if (from >= image_.size()) return {};
   return image_.substr(from, std::min(length, image_.size() - from));
@@ -63,7 +68,7 @@ std::size_t TPDFXRefReader::FindStartXRef() const {
 
 bool TPDFXRefReader::ReadSection(std::size_t offset) {
   // Hybrid files nest one level (a table naming its stream); anything deeper is damage.
-  if (depth_ > 8) return false;
+  if (depth_ > 8) return Failed("cross-reference sections nested deeper than 8 levels");
   ++depth_;
   bool result = true;
   for (std::size_t x = offset;;) {
@@ -81,6 +86,9 @@ bool TPDFXRefReader::ReadSection(std::size_t offset) {
       ok = ReadXRefStream(windowStart + obj + 4);
     } else if (xref != std::string_view::npos) {
       ok = ReadClassicTable(windowStart + xref + 4);
+    } else {
+      Failed("no cross-reference table or stream at offset " + std::to_string(x) +
+             (x >= image_.size() ? " (past the end of the file, " + std::to_string(image_.size()) + " bytes)" : ""));
     }
     if (!ok) {
       result = false;
@@ -89,7 +97,7 @@ bool TPDFXRefReader::ReadSection(std::size_t offset) {
     if (OnSection) OnSection(x);
     if (!hasPrev_) break;
     if (pendingPrev_ < 0) {
-      result = false;
+      result = Failed("the trailer of the section at offset " + std::to_string(x) + " has an unusable /Prev");
       break;
     }
     x = static_cast<std::size_t>(pendingPrev_);
@@ -103,9 +111,10 @@ bool TPDFXRefReader::ReadClassicTable(std::size_t pos) {
   pendingPrev_ = 0;
   std::size_t p = pos;
   const std::size_t size = image_.size();
+  const std::string where = "cross-reference table at offset " + std::to_string(pos - 4);
   for (;;) {
     while (p < size && IsPdfWhitespace(static_cast<unsigned char>(image_[p]))) ++p;
-    if (p >= size) return false;
+    if (p >= size) return Failed(where + ": the file ends before 'trailer'");
     if (Window(p, 20).find("trailer") != std::string_view::npos) break;
     while (p < size && !IsDigit(image_[p])) ++p;
     std::size_t s = p;
@@ -118,7 +127,9 @@ bool TPDFXRefReader::ReadClassicTable(std::size_t pos) {
     if (p == s || !(first >= 0 && count > 0)) break;
     while (p < size && (image_[p] == '\r' || image_[p] == '\n' || image_[p] == ' ')) ++p;
     for (std::int64_t i = 0; i < count; ++i) {
-      if (p + 18 > size) return false;  // a table that runs past the end of the file
+      if (p + 18 > size) {
+        return Failed(where + ": the entry of object " + std::to_string(first + i) + " runs past the end of the file");
+      }
       const std::int64_t offset = FieldNumber(image_.substr(p, 10));
       const std::int64_t generation = FieldNumber(image_.substr(p + 11, 5));
       const char kind = image_[p + 17];
@@ -129,14 +140,17 @@ bool TPDFXRefReader::ReadClassicTable(std::size_t pos) {
   }
   std::string_view window = Window(p, 2048);
   const std::size_t word = window.find("trailer");
-  if (word == std::string_view::npos) return false;
+  if (word == std::string_view::npos) {
+    return Failed(where + ": expected 'trailer' at offset " + std::to_string(p) + " after its entries");
+  }
   const std::size_t open = window.find("<<", word);
-  if (open == std::string_view::npos || window.find(">>", open) == std::string_view::npos) return false;
+  const std::string dictionaryWanted = where + ": expected a trailer dictionary at offset " + std::to_string(p + word + 7);
+  if (open == std::string_view::npos || window.find(">>", open) == std::string_view::npos) return Failed(dictionaryWanted);
   TPDFStructure pool;
   std::size_t at = open;
   TPDFObject* parsed = ParseObjectAt(pool, window, at);
   TPDFDictionary* trailer = parsed != nullptr ? parsed->AsDictionary() : nullptr;
-  if (trailer == nullptr) return false;
+  if (trailer == nullptr) return Failed(dictionaryWanted);
   if (OnTrailer) OnTrailer(trailer->ToPDF());
   double value = 0;
   if (NumberValue(trailer, "XRefStm", value) && value >= 0 && value < static_cast<double>(size)) {
@@ -161,7 +175,11 @@ bool TPDFXRefReader::ReadXRefStream(std::size_t objectStart) {
   TPDFObject* parsed = ParseObjectAt(pool, window, at);
   TPDFDictionary* dict = parsed != nullptr ? parsed->AsDictionary() : nullptr;
   double size = 0;
-  if (dict == nullptr || dict->TypeName() != "XRef" || !NumberValue(dict, "Size", size)) return false;
+  const std::string where = "cross-reference stream at offset " + std::to_string(objectStart);
+  if (dict == nullptr || dict->TypeName() != "XRef" || !NumberValue(dict, "Size", size)) {
+    return Failed("object at offset " + std::to_string(objectStart) +
+                  ": expected a cross-reference stream (a dictionary with /Type /XRef and /Size)");
+  }
   std::vector<std::pair<std::int64_t, std::int64_t>> subsections;
   if (TPDFArray* index = dict->GetArray("Index")) {
     for (int i = 0; i + 1 < index->Count(); i += 2) {
@@ -175,21 +193,22 @@ bool TPDFXRefReader::ReadXRefStream(std::size_t objectStart) {
     subsections.emplace_back(0, static_cast<std::int64_t>(size));
   }
   TPDFArray* widths = dict->GetArray("W");
-  if (widths == nullptr || widths->Count() <= 2) return false;
+  const std::string widthsWanted = where + ": /W must hold three field widths of 0 to 8 bytes";
+  if (widths == nullptr || widths->Count() <= 2) return Failed(widthsWanted);
   int w[3];
   for (int i = 0; i < 3; ++i) {
     TPDFObject* o = widths->Get(i);
     double v = o != nullptr && o->AsNumeric() != nullptr ? o->AsNumeric()->Value : 0;
-    if (v < 0 || v > 8) return false;  // fields wider than 64 bits cannot name an offset
+    if (v < 0 || v > 8) return Failed(widthsWanted);  // fields wider than 64 bits cannot name an offset
     w[i] = static_cast<int>(v);
   }
   std::size_t streamWord = window.find("stream", dict->EndOffset);
-  if (streamWord == std::string_view::npos) return false;
+  if (streamWord == std::string_view::npos) return Failed(where + ": expected 'stream' after its dictionary");
   std::size_t dataStart = streamWord + 6;
   if (dataStart < window.size() && window[dataStart] == '\r') ++dataStart;
   if (dataStart < window.size() && window[dataStart] == '\n') ++dataStart;
   double length = 0;
-  if (!NumberValue(dict, "Length", length) || length < 0) return false;
+  if (!NumberValue(dict, "Length", length) || length < 0) return Failed(where + ": expected a direct /Length");
   const std::size_t absolute = objectStart + dataStart;
   std::string_view raw = Window(absolute, static_cast<std::size_t>(std::min(length, 9e15)));
   TPDFStream* stream = pool.NewStreamWithDict(dict, std::string(raw));

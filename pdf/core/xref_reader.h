@@ -2,7 +2,8 @@
 // classic tables, cross-reference streams, hybrid files (/XRefStm) and the /Prev chain of
 // incremental updates, newest first. Every entry is reported through OnEntry; the caller keeps the
 // first report per object number, so the newest definition wins. A section already read is never
-// read again, which cuts /Prev loops.
+// read again, which cuts /Prev loops. A walk that fails says why in Error(): where it stopped
+// and what it expected there.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,8 @@ class TPDFXRefReader {
   // Offset named by the last startxref, 0 when none is found.
   std::size_t FindStartXRef() const;
   bool ReadSection(std::size_t offset);
+  // Why the walk failed ("" while it has not): the first damage met, with its offset.
+  const std::string& Error() const { return error_; }
 
   // Most sections one walk reads; a longer chain is cut.
   static constexpr int kMaxSections = 100000;
@@ -40,6 +43,7 @@ class TPDFXRefReader {
   bool ReadClassicTable(std::size_t pos);
   bool ReadXRefStream(std::size_t objectStart);
   std::string_view Window(std::size_t from, std::size_t length) const;
+  bool Failed(std::string reason);
 
   std::string_view image_;
   std::unordered_set<std::size_t> visited_;
@@ -47,6 +51,7 @@ class TPDFXRefReader {
   bool hasPrev_ = false;           // the section just read names an older one
   std::int64_t pendingPrev_ = 0;   // its offset (negative when unusable)
   int depth_ = 0;
+  std::string error_;
 };
 
 }  // namespace veltrane::pdf

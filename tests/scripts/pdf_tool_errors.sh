@@ -24,6 +24,29 @@ check "missing input" 1 "$work/missing.pdf" "$tool" rewrite "$work/missing.pdf" 
 check "garbage input" 1 "$work/garbage.pdf" "$tool" rewrite "$work/garbage.pdf" "$work/out2.pdf"
 check "no cross-references" 1 "$work/truncated.pdf" "$tool" rewrite "$work/truncated.pdf" "$work/out3.pdf" --load-all
 check "info on garbage" 1 "$work/garbage.pdf" "$tool" info "$work/garbage.pdf"
+# The reason is said in words: a folder, a missing file, what the reader expected and where.
+mkdir "$work/folder.pdf"
+says() {  # says NAME TEXT: the last check's stderr holds TEXT
+  grep -qF "$2" "$work/stderr" || { echo "FAIL $1: stderr does not say '$2':"; cat "$work/stderr"; fail=1; }
+}
+for command in rewrite number nup watermark info check; do
+  case $command in
+    info|check) out=() ;;
+    nup) out=("$work/out4.pdf" --n 2) ;;
+    watermark) out=("$work/out4.pdf" --text DRAFT) ;;
+    *) out=("$work/out4.pdf") ;;
+  esac
+  check "$command on a folder" 1 "$work/folder.pdf" "$tool" "$command" "$work/folder.pdf" "${out[@]}"
+  says "$command on a folder" "is a folder"
+  check "$command on garbage" 1 "$work/garbage.pdf" "$tool" "$command" "$work/garbage.pdf" "${out[@]}"
+  says "$command on garbage" "no %PDF- header"
+done
+check "number on a missing file" 1 "$work/missing.pdf" "$tool" number "$work/missing.pdf" "$work/out5.pdf"
+says "number on a missing file" "no such file"
+check "number without cross-references" 1 "$work/truncated.pdf" "$tool" number "$work/truncated.pdf" "$work/out5.pdf"
+says "number without cross-references" "no document catalog (/Root) after repairing the file (no startxref offset found)"
+check "merge with a folder" 1 "$work/folder.pdf" "$tool" merge "$work/out6.pdf" "$work/folder.pdf" "$work/truncated.pdf"
+says "merge with a folder" "is a folder"
 check "usage" 2 "" "$tool" rewrite only-one-argument
 check "unknown command" 2 "" "$tool" frobnicate
 check "help" 0 "" "$tool" --help

@@ -53,7 +53,7 @@ int RunBookmarks(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFEngine engine;
   if (!engine.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf bookmarks: cannot read " << args[0] << " as a PDF file\n";
+    veltrane::tool::ReportUnreadable("bookmarks", args[0], engine.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("bookmarks", args[0], engine.CannotChangeReason())) return 1;

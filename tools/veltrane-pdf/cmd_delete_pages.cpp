@@ -29,7 +29,7 @@ int RunDeletePages(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFDocument doc;
   if (!doc.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf delete-pages: " << args[0] << ": " << doc.LastErrorText() << "\n";
+    veltrane::tool::ReportUnreadable("delete-pages", args[0], doc.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("delete-pages", args[0], doc.CannotChangeReason())) return 1;

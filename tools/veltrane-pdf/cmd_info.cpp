@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "pdf/core/document.h"
 
 namespace {
@@ -23,7 +24,7 @@ int RunInfo(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFDocument doc;
   if (!doc.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf info: " << args[0] << ": " << doc.LastErrorText() << "\n";
+    veltrane::tool::ReportUnreadable("info", args[0], doc.LastErrorText());
     return 1;
   }
   std::cout << "file: " << args[0] << "\n"

@@ -45,7 +45,7 @@ int RunMerge(const std::vector<std::string>& args) {
   const int merged = result.merged;
   if (merged != static_cast<int>(inputs.size())) {
     std::cerr << "veltrane-pdf merge: " << output << ": " << MergeErrorText(result.last_error);
-    if (merged >= 2 && merged < static_cast<int>(inputs.size())) std::cerr << " (at " << inputs[merged] << ")";
+    if (!result.reason.empty()) std::cerr << ": " << result.reason;
     std::cerr << "; nothing written\n";
     return 1;
   }

@@ -90,7 +90,7 @@ int RunNumber(const std::vector<std::string>& args) {
 
   veltrane::pdf::TPDFEngine engine;
   if (engine.LoadFromFile(files[0]) != 1) {
-    std::cerr << "veltrane-pdf number: " << files[0] << ": cannot read this PDF\n";
+    veltrane::tool::ReportUnreadable("number", files[0], engine.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("number", files[0], engine.CannotChangeReason())) return 1;

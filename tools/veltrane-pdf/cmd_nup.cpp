@@ -74,7 +74,7 @@ int RunNup(const std::vector<std::string>& args) {
   if (files.size() != 2 || !have_n) return Usage();
   veltrane::pdf::TPDFEngine engine;
   if (!engine.LoadFromFile(files[0])) {
-    std::cerr << "veltrane-pdf nup: " << files[0] << ": cannot be loaded as a PDF\n";
+    veltrane::tool::ReportUnreadable("nup", files[0], engine.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("nup", files[0], engine.CannotChangeReason())) return 1;

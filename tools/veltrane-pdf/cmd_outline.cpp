@@ -7,6 +7,7 @@
 
 #include "pdf/content/engine.h"
 #include "command_registry.h"
+#include "document_checks.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int RunOutline(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFEngine engine;
   if (!engine.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf outline: cannot read " << args[0] << " as a PDF file\n";
+    veltrane::tool::ReportUnreadable("outline", args[0], engine.LastErrorText());
     return 1;
   }
   // Depth-first with an explicit stack; each item is visited once, so looping links end.

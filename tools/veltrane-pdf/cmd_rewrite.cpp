@@ -30,7 +30,7 @@ int RunRewrite(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFDocument doc;
   if (!doc.LoadFromFile(files[0])) {
-    std::cerr << "veltrane-pdf rewrite: " << files[0] << ": " << doc.LastErrorText() << "\n";
+    veltrane::tool::ReportUnreadable("rewrite", files[0], doc.LastErrorText());
     return 1;
   }
   // A document locked by a password is copied as it is stored; one we cannot read at all is not.

@@ -37,7 +37,7 @@ int RunSetInfo(const std::vector<std::string>& args) {
                                                     {"Producer", 6}};
   TPDFEngine engine;
   if (!engine.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf set-info: cannot read " << args[0] << " as a PDF file\n";
+    veltrane::tool::ReportUnreadable("set-info", args[0], engine.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("set-info", args[0], engine.CannotChangeReason())) return 1;

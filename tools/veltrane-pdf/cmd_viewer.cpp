@@ -65,7 +65,7 @@ int RunViewer(const std::vector<std::string>& args) {
   }
   veltrane::pdf::TPDFEngine engine;
   if (!engine.LoadFromFile(args[0])) {
-    std::cerr << "veltrane-pdf viewer: cannot read " << args[0] << " as a PDF file\n";
+    veltrane::tool::ReportUnreadable("viewer", args[0], engine.LastErrorText());
     return 1;
   }
   if (veltrane::tool::Refuse("viewer", args[0], engine.CannotChangeReason())) return 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "document_checks.h"
 #include "image_watermark_options.h"
 #include "option_values.h"
 #include "watermark_options.h"
@@ -240,7 +241,7 @@ int RunWatermark(const std::vector<std::string>& args) {
 int ApplyAndSave(const std::vector<std::string>& files, const TWatermarkList& list) {
   veltrane::pdf::TPDFEngine engine;
   if (engine.LoadFromFile(files[0]) != 1) {
-    std::cerr << "veltrane-pdf watermark: " << files[0] << ": cannot read this PDF\n";
+    veltrane::tool::ReportUnreadable("watermark", files[0], engine.LastErrorText());
     return 1;
   }
   if (engine.Encrypted()) {

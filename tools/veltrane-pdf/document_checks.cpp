@@ -4,6 +4,11 @@
 
 namespace veltrane::tool {
 
+void ReportUnreadable(const char* command, const std::string& file, const std::string& reason) {
+  std::cerr << "veltrane-pdf " << command << ": " << file << ": cannot read it as a PDF"
+            << (reason.empty() ? "" : ": " + reason) << "\n";
+}
+
 bool Refuse(const char* command, const std::string& file, const std::string& reason) {
   if (reason.empty()) return false;
   std::cerr << "veltrane-pdf " << command << ": " << file << ": " << reason << "\n";

@@ -11,6 +11,9 @@ namespace veltrane::tool {
 // The output was written, but parts of the input could not be read (each named on stderr).
 constexpr int kExitReadInPart = 3;
 
+// Prints "veltrane-pdf COMMAND: FILE: cannot read it as a PDF: REASON" (the reader's reason).
+void ReportUnreadable(const char* command, const std::string& file, const std::string& reason);
+
 // When `reason` is not empty: prints "veltrane-pdf COMMAND: FILE: REASON" and returns true.
 bool Refuse(const char* command, const std::string& file, const std::string& reason);
 

@@ -15,7 +15,8 @@ void PrintHelp(std::ostream& out) {
   // Usage lines vary from a few words to a whole line: the summary goes on the next line.
   for (const auto& c : veltrane::tool::Commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage, 3 written, but parts of the\n"
-         "input could not be read (each named on stderr).\n";
+         "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or\n"
+         "read with warnings.\n";
 }
 
 }  // namespace

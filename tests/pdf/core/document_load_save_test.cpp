@@ -57,7 +57,7 @@ TEST(DocumentLoad, UnchangedSaveCopiesSourceBytesAndWritesAFreshTable) {
   ASSERT_TRUE(doc.LoadFromMemory(source)) << doc.LastErrorText();
   const std::string saved = doc.WriteToString();
   // Objects not parsed (2 and 4 are reached by the page walk, so take 6 and 8) keep their bytes.
-  EXPECT_NE(saved.find("6 0 obj\n<< /Length 8 >>\nstream\nBT ET q Q\nendstream\nendobj\n"), std::string::npos);
+  EXPECT_NE(saved.find("6 0 obj\n<< /Length 9 >>\nstream\nBT ET q Q\nendstream\nendobj\n"), std::string::npos);
   EXPECT_NE(saved.find("8 0 obj\n<< /Gap true >>\nendobj\n"), std::string::npos);
   EXPECT_EQ(saved.substr(0, 15), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   const size_t xref = saved.find("xref\n0 9\n0000000000 65535 f \n");
@@ -110,10 +110,15 @@ TEST(DocumentLoad, IncrementalUpdateNewestWinsAndPrevLoopIsCut) {
   std::string looped = pdf;
   const std::string prev = "/Prev " + std::to_string(firstXref);
   looped.replace(looped.rfind(prev), prev.size(), "/Prev " + std::to_string(secondXref) + std::string(prev.size() - 6 - std::to_string(secondXref).size(), ' '));
-  // Only the newest section is read, which holds no catalog: the load ends, and fails.
+  // Only the newest section is read, which holds no catalog: the file is repaired from a scan.
   TPDFDocument loop;
-  EXPECT_FALSE(loop.LoadFromMemory(looped));
-  EXPECT_EQ(loop.LastErrorText(), "no document catalog (/Root)");
+  ASSERT_TRUE(loop.LoadFromMemory(looped)) << loop.LastErrorText();
+  EXPECT_TRUE(loop.Repaired());
+  EXPECT_EQ(loop.PageTree().PageCount(), 3);
+  loop.PageTree().SelectPage(2);
+  EXPECT_EQ(loop.PageTree().PageWidth(), 100);
+  ASSERT_EQ(loop.Warnings().size(), 1u) << loop.Warnings()[1];
+  EXPECT_NE(loop.Warnings()[0].find("no document catalog (/Root)); repaired"), std::string::npos) << loop.Warnings()[0];
 }
 
 TEST(DocumentLoad, CrossReferenceStreamAndObjectStream) {
@@ -172,20 +177,37 @@ TEST(DocumentLoad, DamagedObjectsBecomeNullOrDictionaries) {
   objects[7] = "<< /Length 7 0 R >>\nstream\nabc\nendstream";  // its /Length names itself
   objects[8] = "<< /Length 9 0 R >>\nstream\nabcdef\nendstream";
   objects[9] = "3";
+  objects[10] = "<< /Length 100 >>\nstream\ncut short";  // the file ends inside its data
   std::string pdf = ClassicPdf(objects, "/Root 1 0 R");
-  // Entry 5 points at object 6's text: the numbers do not match and the entry is dropped.
+  TPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromMemory(pdf)) << doc.LastErrorText();
+  EXPECT_FALSE(doc.Repaired());
+  // /Length naming the stream itself, or a /Length short of "endstream": read up to endstream.
+  for (const auto& [number, data] : {std::pair{7, "abc"}, {8, "abcdef"}}) {
+    ASSERT_NE(doc.Resolve(number, 0), nullptr);
+    ASSERT_NE(doc.Resolve(number, 0)->AsStream(), nullptr) << number;
+    EXPECT_EQ(doc.Resolve(number, 0)->AsStream()->Data, data);
+    EXPECT_EQ(doc.Resolve(number, 0)->AsStream()->Dict()->GetInteger("Length", 0), std::string(data).size());
+  }
+  // No endstream at all: what is there.
+  ASSERT_NE(doc.Resolve(10, 0)->AsStream(), nullptr);
+  EXPECT_EQ(doc.Resolve(10, 0)->AsStream()->Data, "cut short");
+  ASSERT_EQ(doc.Warnings().size(), 3u);
+  EXPECT_NE(doc.Warnings()[1].find("stream object 8: /Length 3 does not end at endstream; read the 6 bytes"), std::string::npos)
+      << doc.Warnings()[1];
+  EXPECT_NE(doc.Warnings()[2].find("stream object 10 is cut short"), std::string::npos) << doc.Warnings()[2];
+
+  // Entry 5 points at object 6's text: the table is not to be trusted, the file is repaired.
   const std::string five = Entry(pdf.find("5 0 obj"), 0, 'n');
   pdf.replace(pdf.find(five), 20, Entry(pdf.find("6 0 obj"), 0, 'n'));
-  TPDFDocument doc;
-  ASSERT_TRUE(doc.LoadFromMemory(pdf));
-  EXPECT_EQ(doc.Resolve(5, 0), nullptr);
-  EXPECT_FALSE(doc.Warnings().empty());
-  ASSERT_NE(doc.Resolve(7, 0), nullptr);
-  EXPECT_NE(doc.Resolve(7, 0)->AsDictionary(), nullptr);
-  ASSERT_NE(doc.Resolve(8, 0), nullptr);
-  ASSERT_NE(doc.Resolve(8, 0)->AsStream(), nullptr);
-  EXPECT_EQ(doc.Resolve(8, 0)->AsStream()->Data, "abc");
-  EXPECT_EQ(doc.Resolve(8, 0)->AsStream()->Dict()->GetInteger("Length", 0), 3);
+  TPDFDocument repaired;
+  ASSERT_TRUE(repaired.LoadFromMemory(pdf)) << repaired.LastErrorText();
+  EXPECT_TRUE(repaired.Repaired());
+  ASSERT_FALSE(repaired.Warnings().empty());
+  EXPECT_NE(repaired.Warnings()[0].find("object 5 0 is not at offset"), std::string::npos) << repaired.Warnings()[0];
+  ASSERT_NE(repaired.Resolve(5, 0), nullptr);
+  EXPECT_NE(repaired.Resolve(5, 0)->AsDictionary(), nullptr);
+  EXPECT_EQ(repaired.PageTree().PageCount(), 3);
 }
 
 TEST(DocumentLoad, FailuresLeaveTheDocumentEmptyWithAKind) {
@@ -221,17 +243,17 @@ TEST(DocumentLoad, TextBeforeTheHeaderAndMissingCatalogOrPageTree) {
   ASSERT_TRUE(again.LoadFromMemory(prefixed.WriteToString()));
   EXPECT_EQ(again.PageTree().PageCount(), 3);
 
+  // A trailer naming no catalog: the catalog is found by scanning.
+  TPDFDocument rooted;
+  ASSERT_TRUE(rooted.LoadFromMemory(ClassicPdf(ThreePages(), "/Root 9 0 R"))) << rooted.LastErrorText();
+  EXPECT_TRUE(rooted.Repaired());
+  EXPECT_EQ(rooted.PageTree().PageCount(), 3);
+
   auto noPages = ThreePages();
   noPages[1] = "<< /Type /Catalog >>";
-  const std::pair<std::string, const char*> broken[] = {
-      {ClassicPdf(ThreePages(), "/Root 9 0 R"), "no document catalog (/Root)"},
-      {ClassicPdf(noPages, "/Root 1 0 R"), "no page tree (/Pages)"},
-  };
-  for (const auto& [bytes, error] : broken) {
-    TPDFDocument doc;
-    EXPECT_FALSE(doc.LoadFromMemory(bytes));
-    EXPECT_EQ(doc.LastErrorText(), error);
-  }
+  TPDFDocument doc;
+  EXPECT_FALSE(doc.LoadFromMemory(ClassicPdf(noPages, "/Root 1 0 R")));
+  EXPECT_EQ(doc.LastErrorText(), "no page tree (/Pages)");
 }
 
 TEST(DocumentLoad, ObjectsCutOrMissingAreNeverWrittenSilently) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pdf/core/smart_pdf_document.h"
+#include "pdf/core/merge_source.h"
 #include "merge_test_pdfs.h"
 
 namespace veltrane::pdf {
@@ -33,7 +33,7 @@ class MergeFilesTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Page content texts of a merged file, in page order (walking the tree).
-  static std::vector<std::string> PageTexts(TSmartPDFDocument& doc) {
+  static std::vector<std::string> PageTexts(TMergeSource& doc) {
     std::vector<std::string> texts;
     std::vector<int> stack{doc.root_number()};
     while (!stack.empty()) {
@@ -69,12 +69,12 @@ TEST_F(MergeFilesTest, PagesInOrderAndSecondSourceShiftedAboveTheFirst) {
   EXPECT_EQ(result.merged, 3);
   EXPECT_EQ(result.last_error, kMergeOk);
 
-  TSmartPDFDocument out(Path("out.pdf"));
-  ASSERT_TRUE(out.reader().Open());
-  ASSERT_TRUE(out.Load());
+  TMergeSource out;
+  ASSERT_TRUE(out.Load(Path("out.pdf"))) << out.Error();
+  EXPECT_FALSE(out.document().Repaired());
   EXPECT_EQ(out.PageCount(), 6);
   const int a_highest = 3 + 2 * 3, b_highest = 3 + 2 * 2, c_highest = 3 + 2;
-  EXPECT_EQ(out.reader().HighestNumber(), a_highest + b_highest + c_highest);
+  EXPECT_EQ(out.HighestNumber(), a_highest + b_highest + c_highest);
   EXPECT_EQ(out.trailer()->GetInteger("Size", 0), a_highest + b_highest + c_highest + 1);
   EXPECT_EQ(out.root_number(), 2);
 
@@ -98,8 +98,8 @@ TEST_F(MergeFilesTest, FormFieldsOfLaterSourcesJoinTheFirstForm) {
   const auto a = Make("a.pdf", {{"A1"}, {"name"}});
   const auto b = Make("b.pdf", {{"B1"}, {"name"}});
   ASSERT_EQ(MergePdfFiles({a, b}, Path("out.pdf")).merged, 2);
-  TSmartPDFDocument out(Path("out.pdf"));
-  ASSERT_TRUE(out.reader().Open() && out.Load());
+  TMergeSource out;
+  ASSERT_TRUE(out.Load(Path("out.pdf"))) << out.Error();
   TPDFDictionary* form = out.catalog()->GetDictionary("AcroForm");
   ASSERT_NE(form, nullptr);
   const int a_highest = 3 + 2 + 2;
@@ -114,8 +114,8 @@ TEST_F(MergeFilesTest, TrailerIdAndTwoEqualElementsWhenTheSourceHasNone) {
   const auto a = Make("a.pdf", {{"A1"}, {}, false});
   const auto b = Make("b.pdf", {{"B1"}});
   ASSERT_EQ(MergePdfFiles({a, b}, Path("out.pdf")).merged, 2);
-  TSmartPDFDocument out(Path("out.pdf"));
-  ASSERT_TRUE(out.reader().Open() && out.Load());
+  TMergeSource out;
+  ASSERT_TRUE(out.Load(Path("out.pdf"))) << out.Error();
   TPDFArray* id = out.trailer()->GetArray("ID");
   ASSERT_NE(id, nullptr);
   ASSERT_EQ(id->Count(), 2);
@@ -135,22 +135,25 @@ TEST_F(MergeFilesTest, FailuresKeepTheResultCodesAndNeverTouchTheOutput) {
   struct Case {
     std::vector<std::string> files;
     int merged, error;
+    std::string reason;  // the file that stopped the merge, and why
   };
   const Case cases[] = {
-      {{a}, 0, kMergeOk},
-      {{a, Path("missing.pdf")}, 0, kMergeCannotOpenSource},
-      {{a, locked}, 0, kMergeEncryptedSource},
-      {{broken, a}, 0, kMergeUnreadableSource},
-      {{a, no_header}, 0, kMergeUnreadableSource},
-      {{a, b, locked}, 2, kMergeEncryptedSource},
-      {{a, b, a, broken}, 3, kMergeUnreadableSource},
-      {{a, b, Path("missing.pdf")}, 2, kMergeCannotOpenSource},
+      {{a}, 0, kMergeOk, ""},
+      {{a, Path("missing.pdf")}, 0, kMergeCannotOpenSource, Path("missing.pdf") + ": cannot be opened"},
+      {{a, locked}, 0, kMergeEncryptedSource, locked + ": encrypted"},
+      {{broken, a}, 0, kMergeUnreadableSource, broken + ": no startxref offset found; no objects found"},
+      {{a, no_header}, 0, kMergeUnreadableSource, no_header + ": not a PDF file"},
+      {{a, b, locked}, 2, kMergeEncryptedSource, locked + ": encrypted"},
+      {{a, b, a, broken}, 3, kMergeUnreadableSource, broken + ": "},
+      {{a, b, Path("missing.pdf")}, 2, kMergeCannotOpenSource, Path("missing.pdf") + ": "},
+      {{a, dir_.string()}, 0, kMergeCannotOpenSource, dir_.string() + ": is a folder"},
   };
   for (const auto& c : cases) {
     std::ofstream(out, std::ios::trunc) << "previous good file";
     const MergeResult r = MergePdfFiles(c.files, out);
     EXPECT_EQ(r.merged, c.merged) << c.files.size() << " " << c.files.back();
     EXPECT_EQ(r.last_error, c.error) << c.files.back();
+    EXPECT_EQ(r.reason.rfind(c.reason, 0), 0u) << r.reason;
     EXPECT_EQ(ReadAll(out), "previous good file") << c.files.back();
   }
   // Nothing but our own files is left in the folder (no scratch files).

@@ -56,7 +56,7 @@ inline std::map<int, std::string> ThreePages() {
       {3, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>"},
       {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>"},
       {5, "<< /Type /Page /Parent 2 0 R /Rotate 90 >>"},
-      {6, "<< /Length 8 >>\nstream\nBT ET q Q\nendstream"},
+      {6, "<< /Length 9 >>\nstream\nBT ET q Q\nendstream"},
   };
 }
 
