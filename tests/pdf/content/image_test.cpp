@@ -258,6 +258,37 @@ TEST_F(EngineImageTest, MasksCompressionAndRefusals) {
   EXPECT_NE(list.find("smask"), std::string::npos) << list;
 }
 
+TEST(ImageColorKeyTest, KeyInTheImagesOwnSampleValues) {
+  TPDFDocument document;
+  document.NewDocumentTemplate();
+  const auto key = [&](DecodedImage d) {
+    d.strips.push_back({d.height, std::string(d.RowBytes() * static_cast<size_t>(d.height), '\0')});
+    auto image = BuildImage(document, std::move(d), false, "VEREIm00000000");
+    image->SetColorKeyMask({250, 250, 250}, {255, 255, 255});
+    const TPDFObject* mask = image->dictionary->GetValue("Mask");
+    return mask ? testing::Saved::Flat(mask->ToPDF()) : std::string("none");
+  };
+  DecodedImage grey;
+  grey.width = grey.height = 1;
+  grey.colorSpace = "DeviceGray";
+  EXPECT_EQ(key(grey), "[ 250 255 ]");
+  grey.bitsPerComponent = 1;
+  EXPECT_EQ(key(grey), "[ 1 1 ]");
+  grey.decode = {1, 0};  // white is sample 0
+  EXPECT_EQ(key(grey), "[ 0 0 ]");
+  DecodedImage indexed;
+  indexed.width = indexed.height = 1;
+  indexed.colorSpace = "Indexed";
+  indexed.palette = std::string("\0\0\0\xff\xff\xff\xfb\xfb\xfb\xff\0\0", 12);
+  EXPECT_EQ(key(indexed), "[ 1 2 ]");
+  indexed.palette = std::string("\0\0\0\xff\0\0", 6);
+  EXPECT_EQ(key(indexed), "none");  // no white entry: nothing to hide
+  DecodedImage rgb16;
+  rgb16.width = rgb16.height = 1;
+  rgb16.bitsPerComponent = 16;
+  EXPECT_EQ(key(rgb16), "[ 64250 65535 64250 65535 64250 65535 ]");
+}
+
 TEST_F(EngineImageTest, TiffPagesChosenAndCcittStripsStackedInAForm) {
   // Two fax pages of different sizes, in strips of a few rows each.
   const std::string file = folder.File("pages.tif");
