@@ -27,6 +27,10 @@ class WindowBatchConvertTest : public QObject {
       if (!Have(tool)) QSKIP("needs soffice, gs and qpdf");
     if (!fs::exists(kCorpus / "MANIFEST.tsv")) QSKIP("needs the document corpus");
     testing::TestHome home("office");
+    // A hand-off folder on drive C:, so the window does not ask for a drive.
+    fs::create_directories(home.path() / "drive_c" / "$KORA" / "tmp");
+    // The printer installed, so the first show does not install it and end the program.
+    QCOMPARE(std::system(("'" + (fs::path(VELTRANE_BIN_DIR) / "printerconfig").string() + "' install >/dev/null").c_str()), 0);
     ui::SetDesktopOpenerForTests([](const QString&) {});
     const std::unique_ptr<ui::TWindowServices> services = ui::MakeProgramWindowServices();
     ui::TfrmMain window(*services, 1);
