@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "pdf/core/document.h"
 #include "pdf/core/md5.h"
@@ -45,6 +46,31 @@ class ShiftedSource {
   int shift_;
   std::unordered_map<int, TPDFObject*> objects_;
 };
+
+// Original numbers of the source's objects that its page tree reaches (pages, their content and
+// resources); references are already shifted by `shift`.
+std::vector<bool> ReachedFromPages(const ShiftedSource& source, TPDFObject* root, int shift, int highest) {
+  std::vector<bool> reached(static_cast<size_t>(highest) + 1, false);
+  std::vector<TPDFObject*> pending{root};
+  while (!pending.empty()) {
+    TPDFObject* value = pending.back();
+    pending.pop_back();
+    if (value == nullptr) continue;
+    if (TPDFIndRef* ref = value->AsIndRef()) {
+      const int number = ref->RefNumber - shift;
+      if (number < 1 || number > highest || reached[static_cast<size_t>(number)]) continue;
+      reached[static_cast<size_t>(number)] = true;
+      pending.push_back(source.Object(number));
+    } else if (TPDFStream* stream = value->AsStream()) {
+      pending.push_back(stream->Dict());
+    } else if (TPDFDictionary* dict = value->AsDictionary()) {
+      for (int i = 0; i < dict->EntryCount(); ++i) pending.push_back(dict->EntryAt(i).second);
+    } else if (TPDFArray* array = value->AsArray()) {
+      for (int i = 0; i < array->Count(); ++i) pending.push_back(array->Get(i));
+    }
+  }
+  return reached;
+}
 
 TPDFObject* CopyInto(TPDFStructure& pool, const TPDFObject* value) {
   return value ? pool.ParseObject(value->ToPDF()) : nullptr;
@@ -158,8 +184,15 @@ bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options, 
     }
   }
 
+  // Without its forms and names the source brings only what its pages draw: the rest (the
+  // catalog, fields, scripts, pages deleted before) would be written as unreferenced objects.
+  std::vector<bool> reached;
+  if (!parts.forms) {
+    reached = ReachedFromPages(shifted, source_root, shift, source_highest);
+    if (source_root->Number >= 1 && source_root->Number <= source_highest) reached[static_cast<size_t>(source_root->Number)] = true;
+  }
   for (int n = shift + 1; n <= shift + source_highest; ++n) {
-    TPDFObject* object = shifted.Object(n - shift);
+    TPDFObject* object = reached.empty() || reached[static_cast<size_t>(n - shift)] ? shifted.Object(n - shift) : nullptr;
     TPDFObject* copy = nullptr;
     if (object && object->AsStream()) {
       TPDFObject* dict = CopyInto(target.Pool(), object->AsStream()->Dict());

@@ -139,6 +139,7 @@ TEST_F(PdfWatermarkTest, TwoPagesOnFiveRepeatStoredOnceAndTheDocumentKeepsItsOwn
   EXPECT_EQ(testing::Saved::Flat(doc.Catalog()->GetDictionary("Names")->ToPDF()),
             "<< /Dests << /Names [ (start) [ 4 0 R /Fit ] ] >> >>");
   EXPECT_EQ(doc.Catalog()->GetValue("AcroForm"), nullptr);
+  EXPECT_EQ(Slurp(out).find("app.alert"), std::string::npos);  // not even unreferenced
 }
 
 TEST_F(PdfWatermarkTest, PagesOfTheFileByRangeOrAll) {

@@ -90,6 +90,11 @@ TEST(MergeDocument, PagesToDrawLeaveFieldsAndNameTreesBehind) {
   ASSERT_EQ(fields->Count(), 1);
   EXPECT_EQ(fields->GetResolved(0)->AsDictionary()->GetText("T"), "own");
   EXPECT_EQ(target.Catalog()->GetValue("Names"), nullptr);
+  // Only what the page draws comes along: no copy of the field or the script is left unreferenced.
+  const std::string saved = target.WriteToString();
+  EXPECT_EQ(saved.find("theirs"), std::string::npos);
+  EXPECT_EQ(saved.find("app.alert"), std::string::npos);
+  EXPECT_NE(saved.find("(S1)"), std::string::npos);
 }
 
 TEST(MergeDocument, RefusesToMergeADocumentWithItself) {
