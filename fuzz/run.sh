@@ -11,7 +11,7 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz/run.sh: clang++ not found; skipping"
   exit 0
 fi
-targets="fuzz_parse_object fuzz_xref_reader fuzz_document_load fuzz_image_jpeg fuzz_image_png fuzz_image_gif
+targets="fuzz_parse_object fuzz_xref_reader fuzz_document_load fuzz_document_operations fuzz_image_jpeg fuzz_image_png fuzz_image_gif
   fuzz_image_tiff fuzz_image_bmp fuzz_watermark_list"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVELTRANE_FUZZ=ON -DVELTRANE_BUILD_UI=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
