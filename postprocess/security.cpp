@@ -54,8 +54,9 @@ bool TPDFSecurity::Apply(pdf::TPDFEngine& engine) {
       PermissionsPassword.clear();
       permissions = engine.Permissions(1, 1, 1, 1, 1, 1, 1, 1);
     }
-    if (EncryptionLevel != 1 && EncryptionLevel != 2) throw SecurityError("Unknow encryption level");
-    int strength = EncryptionLevel == 1 ? 0 : 1;
+    if (EncryptionLevel < 1 || EncryptionLevel > 4) throw SecurityError("Unknow encryption level");
+    // The engine's strengths 0 to 3 in the same order.
+    int strength = EncryptionLevel - 1;
     if (engine.Encrypt(PermissionsPassword, OpenPassword, strength, permissions) != 1)
       throw SecurityError("The document cannot be encrypted; it is not written unprotected");
     return true;

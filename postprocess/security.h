@@ -49,7 +49,9 @@ class TPDFSecurity {
   std::string PermissionsPassword;
   int ChangeRights = 0;  // bit mask of ChangeRight
   int PrintAllow = 0;    // 0 none, 1 low resolution, 2 high resolution
-  int EncryptionLevel = 2;  // 1 the weaker strength (40-bit), 2 the stronger one (128-bit)
+  // 1 RC4 40-bit, 2 RC4 128-bit, 3 AES-128, 4 AES-256. Stored as "EncryptionLevel" after the
+  // other values, so settings stored without it keep 2.
+  int EncryptionLevel = 2;
 
   bool CopyContent() const { return copyContent_; }
   // Allowing copying also allows extraction for accessibility; forbidding it leaves that as is.
@@ -59,8 +61,9 @@ class TPDFSecurity {
 
   // Encrypts the selected document, or removes its encryption when security is off. Clears the
   // password members whose options are off. Throws SecurityError "Unknow encryption level"
-  // for a level other than 1 or 2, and when a password in use could not be read from the
-  // registry (the document must not leave unprotected) or the encryption fails.
+  // for a level other than 1 to 4, and when a password in use could not be read from the
+  // registry (the document must not leave unprotected) or the encryption fails. Levels 3 and 4
+  // are the AES choices.
   bool Apply(pdf::TPDFEngine& engine);
 
   // The registry group kSecurityKey of the current user. A missing key keeps the defaults;

@@ -28,13 +28,16 @@ bool TPDFSecurity::LoadFromRegistry() {
     member = plain.value_or(std::string());
     return true;
   };
-  return flag("Security", [this](bool v) { SecurityOn = v; }) &&
+  const bool complete = flag("Security", [this](bool v) { SecurityOn = v; }) &&
          flag("OpenDocument", [this](bool v) { OpenPasswordOn = v; }) &&
          password("OpenPassword", OpenPassword, openPasswordUnreadable_) &&
          flag("Permission", [this](bool v) { PermissionsOn = v; }) &&
          password("PermissionPassword", PermissionsPassword, permissionsPasswordUnreadable_) && number("PrintAllow", PrintAllow) &&
          number("ChangesAllow", ChangeRights) &&
          flag("CopyContent", [this](bool v) { SetCopyContent(v); });
+  // Added after the others: settings stored without it keep level 2 and still count as whole.
+  if (complete) number("EncryptionLevel", EncryptionLevel);
+  return complete;
 }
 
 bool TPDFSecurity::SaveToRegistry() const {
@@ -47,7 +50,8 @@ bool TPDFSecurity::SaveToRegistry() const {
          registry.WriteString("PermissionPassword", settings::EncodeText(PermissionsPassword)) &&
          registry.WriteDWord("PrintAllow", static_cast<uint32_t>(PrintAllow)) &&
          registry.WriteDWord("ChangesAllow", static_cast<uint32_t>(ChangeRights)) &&
-         registry.WriteDWord("CopyContent", copyContent_);
+         registry.WriteDWord("CopyContent", copyContent_) &&
+         registry.WriteDWord("EncryptionLevel", static_cast<uint32_t>(EncryptionLevel));
 }
 
 }  // namespace veltrane::postprocess

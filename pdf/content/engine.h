@@ -125,7 +125,7 @@ class TPDFEngine {
   static std::string ToPDFUnicode(std::u16string_view text);
 
   // ---- Encryption (crypto: engine_security.cpp) ----
-  // 0 not encrypted, 1 standard handler we read (RC4, AES-128), 2 encrypted otherwise.
+  // 0 not encrypted, 1 standard handler we read (RC4, AES-128, AES-256), 2 encrypted otherwise.
   int Encrypted();
   // Key length in bits, 0 when not encrypted.
   int EncryptionStrength();
@@ -137,7 +137,8 @@ class TPDFEngine {
   // The permission value for Encrypt: a flag counts when it is 1; bits 16-23 are a check byte.
   int Permissions(int print, int copy, int change, int annotate, int fillForms, int copyAccess,
                   int assemble, int printHighQuality);
-  // Strength 0 RC4 40-bit, 1 RC4 128-bit. Errors: 103 already encrypted, 101 bad strength,
+  // Strength 0 RC4 40-bit, 1 RC4 128-bit, 2 AES-128, 3 AES-256. Errors: 103 already
+  // encrypted, 101 bad strength,
   // 102 permission value not made by Permissions, 104 setting up failed.
   int Encrypt(const std::string& ownerPassword, const std::string& userPassword, int strength,
               int permissions);

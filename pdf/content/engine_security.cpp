@@ -66,7 +66,9 @@ int TPDFEngine::Encrypt(const std::string& ownerPassword, const std::string& use
     lastError_ = kErrorAlreadyEncrypted;
     return 0;
   }
-  if (strength != 0 && strength != 1) {
+  static constexpr EncryptionCipher kCiphers[] = {EncryptionCipher::Rc4Bits40, EncryptionCipher::Rc4Bits128,
+                                                  EncryptionCipher::Aes128, EncryptionCipher::Aes256};
+  if (strength < 0 || strength > 3) {
     lastError_ = kErrorBadStrength;
     return 0;
   }
@@ -76,7 +78,7 @@ int TPDFEngine::Encrypt(const std::string& ownerPassword, const std::string& use
     return 0;
   }
   PermissionBits granted{flags & 0x0F, flags >> 4};
-  if (!security.ApplyEncryption(ownerPassword, userPassword, granted, strength == 1)) {
+  if (!security.ApplyEncryption(ownerPassword, userPassword, granted, kCiphers[strength])) {
     lastError_ = kErrorSetupFailed;
     return 0;
   }

@@ -11,13 +11,21 @@ namespace veltrane::pdf {
 int EncryptionEntries::KeyBits() const {
   if (version == 1) return 40;
   if (version == 4) return filterBits > 0 ? filterBits : 128;
+  if (version == 5) return 256;
   return lengthBits > 0 ? lengthBits : 40;
 }
 
 int EncryptionEntries::Mode() const {
   if (filter != "Standard") return 2;
+  if (version == 5) {
+    // AES-256 throughout; a filter of another method with this key would be nonsense.
+    auto aes256 = [](CryptMethod m) { return m == CryptMethod::Aes256 || m == CryptMethod::Identity; };
+    bool ok = (revision == 5 || revision == 6) && filtersUnderstood && aes256(stringMethod) && aes256(streamMethod);
+    return ok ? 1 : 2;
+  }
   int bits = KeyBits();
   if (bits < 40 || bits > 128 || bits % 8 != 0) return 2;
+  if (stringMethod == CryptMethod::Aes256 || streamMethod == CryptMethod::Aes256) return 2;
   if ((version == 1 || version == 2) && (revision == 2 || revision == 3)) return 1;
   if (version == 4 && revision == 4 && filtersUnderstood) return 1;
   return 2;
@@ -29,6 +37,9 @@ StandardSecurityParams EncryptionEntries::Params(std::string_view id0) const {
   p.keyBytes = KeyBits() / 8;
   p.O = O;
   p.U = U;
+  p.OE = OE;
+  p.UE = UE;
+  p.Perms = Perms;
   p.P = P;
   p.id0 = std::string(id0);
   p.encryptMetadata = encryptMetadata;
@@ -36,6 +47,7 @@ StandardSecurityParams EncryptionEntries::Params(std::string_view id0) const {
 }
 
 std::string ObjectCipher::ObjectKey(int32_t number, int32_t generation, CryptMethod method) const {
+  if (method == CryptMethod::Aes256) return fileKey_;
   Md5 md5;
   md5.Update(fileKey_);
   const uint8_t tail[5] = {uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16),
@@ -57,6 +69,7 @@ bool ObjectCipher::Decrypt(CryptTarget target, int32_t number, int32_t generatio
       Rc4CryptInPlace(ObjectKey(number, generation, method), bytes);
       return true;
     case CryptMethod::Aes:
+    case CryptMethod::Aes256:
       if (auto plain = AesCbcDecrypt(ObjectKey(number, generation, method), bytes)) {
         bytes = std::move(*plain);
         return true;
@@ -76,6 +89,7 @@ void ObjectCipher::Encrypt(CryptTarget target, int32_t number, int32_t generatio
       Rc4CryptInPlace(ObjectKey(number, generation, method), bytes);
       return;
     case CryptMethod::Aes:
+    case CryptMethod::Aes256:
       bytes = AesCbcEncrypt(ObjectKey(number, generation, method), bytes);
       return;
   }

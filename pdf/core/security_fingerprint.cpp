@@ -49,6 +49,7 @@ class Reader {
     pos_ += size_t(length);
     return true;
   }
+  bool AtEnd() const { return pos_ == text_.size(); }
 
  private:
   std::string_view text_;
@@ -67,6 +68,12 @@ std::string EncodeFingerprint(const FingerprintFields& f, std::string_view ciphe
   AppendHex8(plain, uint32_t(f.revision));
   AppendField(plain, f.idText);
   AppendField(plain, f.key);
+  if (f.version >= 4) {
+    AppendHex8(plain, uint32_t(f.cryptMethod));
+    AppendField(plain, f.OE);
+    AppendField(plain, f.UE);
+    AppendField(plain, f.Perms);
+  }
   Rc4CryptInPlace(cipherKey, plain);
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -98,7 +105,11 @@ std::optional<FingerprintFields> DecodeFingerprint(std::string_view text, std::s
   if (reader.Field(f.O) && reader.Field(f.U) && reader.Number(f.keyBits) && reader.Number(f.P) &&
       reader.Number(f.version) && reader.Number(f.revision) && reader.Field(f.idText) &&
       reader.Field(f.key)) {
-    return f;
+    if (reader.AtEnd()) return f;
+    if (reader.Number(f.cryptMethod) && reader.Field(f.OE) && reader.Field(f.UE) && reader.Field(f.Perms) &&
+        reader.AtEnd()) {
+      return f;
+    }
   }
   return std::nullopt;
 }

@@ -22,6 +22,10 @@ struct FingerprintFields {
   int32_t revision = 0;
   std::string idText;  // the trailer's /ID as PDF text
   std::string key;     // the file key
+  // From /V 4 on: the crypt filter's method (a CryptMethod value), and for /V 5 the entries
+  // that hold the file key and the permissions. Encoded after the fields above only then.
+  int32_t cryptMethod = 0;
+  std::string OE, UE, Perms;
 };
 
 std::string EncodeFingerprint(const FingerprintFields& fields, std::string_view cipherKey);

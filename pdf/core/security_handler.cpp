@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/core/aes.h"
 #include "pdf/core/md5.h"
+#include "pdf/core/standard_security_aes256.h"
 #include "pdf/core/security_object_crypt.h"
 
 namespace veltrane::pdf {
@@ -49,11 +51,16 @@ bool ReadCryptFilter(TPDFDictionary* encrypt, std::string_view key, CryptMethod&
     bits = 128;
     return true;
   }
+  if (cfm == "AESV3") {
+    method = CryptMethod::Aes256;
+    bits = 256;
+    return true;
+  }
   if (cfm == "None") {
     method = CryptMethod::Identity;
     return true;
   }
-  return false;  // AESV3 and unknown methods
+  return false;  // unknown methods
 }
 
 }  // namespace
@@ -79,10 +86,13 @@ bool TPDFStandardSecurity::ReadEntries(TPDFDictionary* encrypt) {
   e.P = int32_t(uint32_t(encrypt->GetInteger("P", 0)));
   e.O = StringOf(encrypt, "O");
   e.U = StringOf(encrypt, "U");
+  e.OE = StringOf(encrypt, "OE");
+  e.UE = StringOf(encrypt, "UE");
+  e.Perms = StringOf(encrypt, "Perms");
   if (TPDFObject* em = encrypt->GetValue("EncryptMetadata", true); em && em->AsBoolean()) {
     e.encryptMetadata = em->AsBoolean()->Value;
   }
-  if (e.version == 4) {
+  if (e.version == 4 || e.version == 5) {
     e.filtersUnderstood = ReadCryptFilter(encrypt, "StrF", e.stringMethod, e.filterBits) &&
                           ReadCryptFilter(encrypt, "StmF", e.streamMethod, e.filterBits);
   }
@@ -136,7 +146,7 @@ bool TPDFStandardSecurity::CheckUserPassword(std::string_view password) {
   if (EncryptionMode() != 1) return EncryptionMode() == 0 && password.empty();
   const StandardSecurityParams params = entries_.Params(FirstId());
   // The standard form first, then the bytes as typed (what some programs wrote).
-  const std::string standard = PasswordBytes(password);
+  const std::string standard = PasswordBytes(password, entries_.revision);
   if (RunCheck(pdf::CheckUserPassword(params, standard))) return true;
   return standard != password && RunCheck(pdf::CheckUserPassword(params, password));
 }
@@ -144,7 +154,7 @@ bool TPDFStandardSecurity::CheckUserPassword(std::string_view password) {
 bool TPDFStandardSecurity::CheckOwnerPassword(std::string_view password) {
   if (EncryptionMode() != 1) return EncryptionMode() == 0 && password.empty();
   const StandardSecurityParams params = entries_.Params(FirstId());
-  const std::string standard = PasswordBytes(password);
+  const std::string standard = PasswordBytes(password, entries_.revision);
   if (RunCheck(pdf::CheckOwnerPassword(params, standard))) return true;
   return standard != password && RunCheck(pdf::CheckOwnerPassword(params, password));
 }
@@ -282,46 +292,89 @@ bool TPDFStandardSecurity::RemoveEncryption() {
   return EncryptionMode() == 0;
 }
 
-void TPDFStandardSecurity::WriteEncryptDictionary(std::string_view O, std::string_view U, int32_t P,
-                                                  int version, int revision, int keyBits) {
+void TPDFStandardSecurity::WriteEncryptDictionary(const EncryptionEntries& e) {
   TPDFStructure& pool = doc_.Pool();
   TPDFDictionary* encrypt = pool.NewDictionary();
   encrypt->SetValue("Filter", pool.NewName("Standard"));
-  encrypt->SetValue("V", pool.NewNumeric(version));
-  encrypt->SetValue("R", pool.NewNumeric(revision));
-  if (version >= 2) encrypt->SetValue("Length", pool.NewNumeric(keyBits));
-  encrypt->SetValue("O", pool.NewString(O, 1));
-  encrypt->SetValue("U", pool.NewString(U, 1));
-  encrypt->SetValue("P", pool.NewNumeric(P));
+  encrypt->SetValue("V", pool.NewNumeric(e.version));
+  encrypt->SetValue("R", pool.NewNumeric(e.revision));
+  if (e.version >= 2) encrypt->SetValue("Length", pool.NewNumeric(e.KeyBits()));
+  if (e.version >= 4) {
+    // One crypt filter for strings and streams alike.
+    const bool rc4 = e.streamMethod == CryptMethod::Rc4;
+    TPDFDictionary* filter = pool.NewDictionary();
+    filter->SetValue("AuthEvent", pool.NewName("DocOpen"));
+    filter->SetValue("CFM", pool.NewName(rc4 ? "V2" : e.version == 5 ? "AESV3" : "AESV2"));
+    filter->SetValue("Length", pool.NewNumeric(e.KeyBits() / 8));
+    TPDFDictionary* filters = pool.NewDictionary();
+    filters->SetValue("StdCF", filter);
+    encrypt->SetValue("CF", filters);
+    encrypt->SetValue("StmF", pool.NewName("StdCF"));
+    encrypt->SetValue("StrF", pool.NewName("StdCF"));
+  }
+  encrypt->SetValue("O", pool.NewString(e.O, 1));
+  encrypt->SetValue("U", pool.NewString(e.U, 1));
+  if (e.version == 5) {
+    encrypt->SetValue("OE", pool.NewString(e.OE, 1));
+    encrypt->SetValue("UE", pool.NewString(e.UE, 1));
+    encrypt->SetValue("Perms", pool.NewString(e.Perms, 1));
+  }
+  encrypt->SetValue("P", pool.NewNumeric(e.P));
+  if (!e.encryptMetadata) encrypt->SetValue("EncryptMetadata", pool.NewBoolean(false));
   doc_.Trailer()->Delete("Encrypt");
   doc_.Trailer()->SetValue("Encrypt", doc_.NewReference(encrypt));
 }
 
 bool TPDFStandardSecurity::ApplyEncryption(std::string_view owner, std::string_view user,
-                                           PermissionBits permissions, bool strength128) {
+                                           PermissionBits permissions, EncryptionCipher cipher) {
   if (EncryptionMode() != 0) return false;
   // Every object is parsed now, while the document is still plain; saving then enciphers
   // each one from the model.
   doc_.LoadAllObjects();
-  const int revision = strength128 ? 3 : 2;
-  const int keyBits = strength128 ? 128 : 40;
   doc_.EnsureID();
-  StandardSecurityParams params;
-  params.revision = revision;
-  params.keyBytes = keyBits / 8;
-  params.P = NewPermissionValue(permissions, strength128);
-  params.id0 = FirstId();
-  const std::string ownerBytes = PasswordBytes(owner), userBytes = PasswordBytes(user);
-  params.O = ComputeOwnerEntry(ownerBytes, userBytes, revision, params.keyBytes);
-  std::string key = ComputeFileKey(params, userBytes);
-  params.U = ComputeUserEntry(key, params.id0, revision);
+  EncryptionEntries e;
+  e.filter = "Standard";
+  const bool strength128 = cipher != EncryptionCipher::Rc4Bits40;
+  e.P = NewPermissionValue(permissions, strength128);
+  std::string key;
+  if (cipher == EncryptionCipher::Aes256) {
+    e.version = 5;
+    e.revision = 6;
+    e.stringMethod = e.streamMethod = CryptMethod::Aes256;
+    const std::string ownerBytes = PasswordBytes(owner, 6), userBytes = PasswordBytes(user, 6);
+    key = RandomBytes(32);
+    Aes256Entries made = MakeAes256Entries(ownerBytes, userBytes, key, e.P, e.encryptMetadata);
+    e.O = made.O;
+    e.U = made.U;
+    e.OE = made.OE;
+    e.UE = made.UE;
+    e.Perms = made.Perms;
+  } else {
+    switch (cipher) {
+      case EncryptionCipher::Rc4Bits40: e.version = 1, e.revision = 2; break;
+      case EncryptionCipher::Rc4Bits128: e.version = 2, e.revision = 3, e.lengthBits = 128; break;
+      default:
+        e.version = 4, e.revision = 4, e.filterBits = 128;
+        e.stringMethod = e.streamMethod = CryptMethod::Aes;
+        break;
+    }
+    StandardSecurityParams params = e.Params(FirstId());
+    const std::string ownerBytes = PasswordBytes(owner), userBytes = PasswordBytes(user);
+    params.O = ComputeOwnerEntry(ownerBytes, userBytes, e.revision, params.keyBytes);
+    key = ComputeFileKey(params, userBytes);
+    e.O = params.O;
+    e.U = ComputeUserEntry(key, params.id0, e.revision);
+  }
+  // Readers older than the cipher would take the file for damaged rather than ask for a password.
+  const char* least = cipher == EncryptionCipher::Aes256 ? "1.7" : cipher == EncryptionCipher::Aes128 ? "1.6" : nullptr;
+  if (least && doc_.Version() < least) doc_.SetVersion(least);
   for (const auto& object : doc_.Objects()) object->Decrypted = true;
-  WriteEncryptDictionary(params.O, params.U, params.P, strength128 ? 2 : 1, revision, keyBits);
+  WriteEncryptDictionary(e);
   Invalidate();
   if (EncryptionMode() != 1) return false;
   permissions_ = permissions;
   computedKey_ = key;
-  cipher_ = ObjectCipher(key, CryptMethod::Rc4, CryptMethod::Rc4);
+  cipher_ = ObjectCipher(key, e.stringMethod, e.streamMethod);
   keyActive_ = true;
   return true;
 }
@@ -337,6 +390,10 @@ std::string TPDFStandardSecurity::Fingerprint(std::string_view cipherKey) {
   f.revision = entries_.revision;
   if (TPDFObject* id = doc_.Trailer()->GetValue("ID", false)) f.idText = id->ToPDF();
   f.key = computedKey_;
+  f.cryptMethod = int32_t(entries_.streamMethod);
+  f.OE = entries_.OE;
+  f.UE = entries_.UE;
+  f.Perms = entries_.Perms;
   return EncodeFingerprint(f, cipherKey);
 }
 
@@ -347,6 +404,10 @@ bool TPDFStandardSecurity::ApplyFingerprint(std::string_view text, std::string_v
   TPDFObject* parsed = doc_.Pool().ParseObject(f->idText);
   TPDFArray* id = parsed ? parsed->AsArray() : nullptr;
   if (id == nullptr || id->Count() < 1) return false;
+  const auto method = static_cast<CryptMethod>(f->cryptMethod);
+  if (f->version >= 4 && method != CryptMethod::Rc4 && method != CryptMethod::Aes && method != CryptMethod::Aes256) {
+    return false;
+  }
   doc_.LoadAllObjects();
   // The first element keeps the key valid; the second marks this file as a new one.
   TPDFArray* fresh = doc_.Pool().NewArray();
@@ -355,7 +416,18 @@ bool TPDFStandardSecurity::ApplyFingerprint(std::string_view text, std::string_v
   fresh->Add(doc_.Pool().NewString(Md5Bytes(std::to_string(now) + f->idText), 1));
   doc_.Trailer()->SetValue("ID", fresh);
   for (const auto& object : doc_.Objects()) object->Decrypted = true;
-  WriteEncryptDictionary(f->O, f->U, f->P, f->version, f->revision, f->keyBits);
+  EncryptionEntries e;
+  e.version = f->version;
+  e.revision = f->revision;
+  e.lengthBits = e.filterBits = f->keyBits;
+  e.P = f->P;
+  e.O = f->O;
+  e.U = f->U;
+  e.OE = f->OE;
+  e.UE = f->UE;
+  e.Perms = f->Perms;
+  if (f->version >= 4) e.stringMethod = e.streamMethod = method;
+  WriteEncryptDictionary(e);
   Invalidate();
   if (EncryptionMode() != 1) return false;
   computedKey_ = f->key;

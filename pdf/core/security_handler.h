@@ -2,16 +2,17 @@
 // TPDFStandardSecurity: the standard security handler of one TPDFDocument. It reads /Encrypt,
 // checks passwords, deciphers objects as they are parsed once a password has been accepted,
 // removes an encryption, and encrypts a document with RC4 (40-bit revision 2 or 128-bit
-// revision 3) so that saving writes every object enciphered with its object key.
+// revision 3), AES-128 (revision 4) or AES-256 (revision 6) so that saving writes every object
+// enciphered with its object key.
 //
 //   auto& security = TPDFStandardSecurity::Install(doc);   // once per document
 //   if (security.EncryptionMode() == 1 && security.SetPassword("owner pw") != 0)
 //     security.RemoveEncryption();                          // the document is plain now
-//   security.ApplyEncryption("owner", "user", {15, 15}, /*strength128=*/true);
+//   security.ApplyEncryption("owner", "user", {15, 15}, EncryptionCipher::Aes256);
 //   doc.SaveToFile("out.pdf");
 //
-// AES-128 (crypt filters of /V 4 /R 4) is read and removed, never written. Other handlers and
-// AES-256 are mode 2: left as they are.
+// AES-256 revision 5 (a deprecated draft) is read, never written. Other handlers are mode 2:
+// left as they are.
 
 #include <cstdint>
 #include <optional>
@@ -55,7 +56,7 @@ class TPDFStandardSecurity final : public TPDFSecurityHandler {
   bool RemoveEncryption();
   // Mode 0 only. New /Encrypt with fresh O and U; every object is enciphered when saved.
   bool ApplyEncryption(std::string_view owner, std::string_view user, PermissionBits permissions,
-                       bool strength128);
+                       EncryptionCipher cipher);
 
   // Empty unless the document is in mode 1 with a key (a password accepted, or encrypted here).
   std::string Fingerprint(std::string_view cipherKey);
@@ -84,8 +85,7 @@ class TPDFStandardSecurity final : public TPDFSecurityHandler {
   // Objects the standard keeps in the clear: /Encrypt itself and cross-reference streams.
   bool StaysClear(const TPDFIndObj& object) const;
   void DecryptInMemory(TPDFIndObj& object);
-  void WriteEncryptDictionary(std::string_view O, std::string_view U, int32_t P, int version,
-                              int revision, int keyBits);
+  void WriteEncryptDictionary(const EncryptionEntries& entries);
 
   TPDFDocument& doc_;
   bool parsed_ = false;

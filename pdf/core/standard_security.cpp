@@ -5,6 +5,8 @@
 #include "pdf/core/md5.h"
 #include "pdf/core/pdf_doc_encoding.h"
 #include "pdf/core/rc4.h"
+#include "pdf/core/saslprep.h"
+#include "pdf/core/standard_security_aes256.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -52,7 +54,8 @@ std::string_view PasswordPadding() {
   return std::string_view(reinterpret_cast<const char*>(kPadding), sizeof kPadding);
 }
 
-std::string PasswordBytes(std::string_view password) {
+std::string PasswordBytes(std::string_view password, int revision) {
+  if (revision >= 5) return SaslPrep(password).value_or(std::string(password));
   return Utf8ToPdfDocEncoding(password).value_or(std::string(password));
 }
 
@@ -103,6 +106,7 @@ std::string ComputeUserEntry(std::string_view fileKey, std::string_view id0, int
 
 std::optional<std::string> CheckUserPassword(const StandardSecurityParams& params,
                                              std::string_view password) {
+  if (params.revision >= 5) return CheckAes256UserPassword(params, password);
   std::string key = ComputeFileKey(params, password);
   if (UserEntryMatches(params, ComputeUserEntry(key, params.id0, params.revision))) return key;
   return std::nullopt;
@@ -121,6 +125,7 @@ std::string RecoverUserPassword(const StandardSecurityParams& params, std::strin
 
 std::optional<std::string> CheckOwnerPassword(const StandardSecurityParams& params,
                                               std::string_view password) {
+  if (params.revision >= 5) return CheckAes256OwnerPassword(params, password);
   return CheckUserPassword(params, RecoverUserPassword(params, password));
 }
 

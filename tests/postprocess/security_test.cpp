@@ -75,11 +75,36 @@ TEST(Security, CopySetsAccessibilityButClearingCopyKeepsIt) {
   EXPECT_TRUE(s.AccessibilityCopy());
 }
 
+TEST(Security, LevelsChooseTheCipher) {
+  TempFolder folder;
+  const int revisions[] = {2, 3, 4, 6};  // RC4 40-bit, RC4 128-bit, AES-128, AES-256
+  for (int level = 1; level <= 4; ++level) {
+    SCOPED_TRACE(level);
+    TPDFSecurity s;
+    s.SecurityOn = s.OpenPasswordOn = true;
+    s.OpenPassword = "reader";
+    s.EncryptionLevel = level;
+    pdf::TPDFEngine engine;
+    ASSERT_TRUE(s.Apply(engine));
+    ASSERT_EQ(engine.SaveToFile(folder.File("level.pdf")), 1);
+    pdf::TPDFEngine back;
+    ASSERT_EQ(back.LoadFromFile(folder.File("level.pdf")), 1);
+    EXPECT_EQ(back.Encrypted(), 1);
+    EXPECT_EQ(back.SetPassword("other"), 0);
+    EXPECT_EQ(back.SetPassword("reader"), 5);  // no permissions password: both
+    Saved saved(engine, folder);
+    ASSERT_TRUE(saved.ok());
+    pdf::TPDFObject* e = saved.doc().Trailer()->GetValue("Encrypt", true);
+    ASSERT_TRUE(e && e->AsDictionary());
+    EXPECT_EQ(e->AsDictionary()->GetInteger("R", 0), revisions[level - 1]);
+  }
+}
+
 TEST(Security, UnknownLevelAndRemovingAnEncryption) {
   TempFolder folder;
   TPDFSecurity bad;
   bad.SecurityOn = true;
-  bad.EncryptionLevel = 3;
+  bad.EncryptionLevel = 5;
   pdf::TPDFEngine engine;
   EXPECT_THROW(bad.Apply(engine), SecurityError);
 
@@ -133,14 +158,27 @@ TEST_F(SecurityRegistry, KeepsPasswordsEncodedAndStopsAtAMissingValue) {
   EXPECT_EQ(back.PermissionsPassword, "Chef-Passwort-2");
   EXPECT_EQ(back.PrintAllow, 2);
   EXPECT_EQ(back.ChangeRights, 6);
+  EXPECT_EQ(back.EncryptionLevel, 2);
 
   const std::string hive = ReadFile(home_ / "registry" / "HKEY_CURRENT_USER.reg");
   ASSERT_NE(hive.find("OpenPassword"), std::string::npos);
   EXPECT_EQ(hive.find("Geheim-Wort-1"), std::string::npos);
   EXPECT_EQ(hive.find("Chef-Passwort-2"), std::string::npos);
 
-  // Reading stops at the first missing value; the later members keep their defaults.
+  // The AES levels are kept; settings stored before there was a level keep level 2.
+  s.EncryptionLevel = 4;
+  ASSERT_TRUE(s.SaveToRegistry());
+  TPDFSecurity aes;
+  EXPECT_TRUE(aes.LoadFromRegistry());
+  EXPECT_EQ(aes.EncryptionLevel, 4);
   platform::Registry registry(platform::Hive::CurrentUser);
+  ASSERT_TRUE(registry.OpenKey(kSecurityKey, false));
+  ASSERT_TRUE(registry.DeleteValue("EncryptionLevel"));
+  TPDFSecurity older;
+  EXPECT_TRUE(older.LoadFromRegistry());
+  EXPECT_EQ(older.EncryptionLevel, 2);
+
+  // Reading stops at the first missing value; the later members keep their defaults.
   ASSERT_TRUE(registry.OpenKey(kSecurityKey, false));
   ASSERT_TRUE(registry.DeleteValue("PrintAllow"));
   TPDFSecurity partial;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Encryption judged by independent tools: what `veltrane-pdf encrypt` writes opens in qpdf and
-# poppler with the user and the owner password and grants exactly the rights asked for; files
-# that qpdf encrypted open in our engine and come out decrypted and sound.
+# Encryption judged by independent tools: what `veltrane-pdf encrypt` writes with each cipher
+# (RC4 40/128, AES-128, AES-256) opens in qpdf and poppler with the user and the owner password
+# and grants exactly the rights asked for; files that qpdf encrypted with each cipher open in our
+# engine and come out decrypted and sound.
 # $1: the folder holding veltrane-pdf.
 set -uo pipefail
 bin=${1:-build/bin}
@@ -47,9 +48,9 @@ pdftotext "$work/plain.pdf" "$work/plain.txt"
 rights() { qpdf --show-encryption --password="$2" "$1" 2>/dev/null | grep -E ': (allowed|not allowed)$' | sort; }
 
 # --- our encryption, read by qpdf and poppler --------------------------------------------------
-check_ours() {  # strength allow-list expected-rights-file
+check_ours() {  # cipher allow-list expected-rights-file
   local strength=$1 allow=$2 expected=$3 out="$work/ours-$1-$2.pdf"
-  if ! "$tool" encrypt "$work/plain.pdf" "$out" --owner 'Own3r pw' --user 'us3r' --strength "$strength" ${allow:+--allow "$allow"}; then
+  if ! "$tool" encrypt "$work/plain.pdf" "$out" --owner 'Own3r pw' --user 'us3r' --cipher "$strength" ${allow:+--allow "$allow"}; then
     fail "encrypt $strength $allow"; return
   fi
   qpdf --check --password=us3r "$out" >/dev/null 2>&1 || fail "qpdf --check of $out"
@@ -84,12 +85,23 @@ expect r3-none 128 --use-aes=n --print=none --modify=none --extract=n --annotate
 expect r3-all 128 --use-aes=n
 expect r3-lowprint-forms 128 --use-aes=n --print=low --modify=form --extract=n --accessibility=n
 
-check_ours 40 "" "$work/expect-r2-none"
-check_ours 40 print,print-high,copy,change,annotate,forms,accessibility,assemble "$work/expect-r2-all"
-check_ours 40 print,copy "$work/expect-r2-print-copy"
-check_ours 128 "" "$work/expect-r3-none"
-check_ours 128 print,print-high,copy,change,annotate,forms,accessibility,assemble "$work/expect-r3-all"
-check_ours 128 print,forms,assemble "$work/expect-r3-lowprint-forms"
+check_ours rc4-40 "" "$work/expect-r2-none"
+check_ours rc4-40 print,print-high,copy,change,annotate,forms,accessibility,assemble "$work/expect-r2-all"
+check_ours rc4-40 print,copy "$work/expect-r2-print-copy"
+# The AES ciphers grant rights as RC4 128-bit does.
+for cipher in rc4-128 aes-128 aes-256; do
+  check_ours "$cipher" "" "$work/expect-r3-none"
+  check_ours "$cipher" print,print-high,copy,change,annotate,forms,accessibility,assemble "$work/expect-r3-all"
+  check_ours "$cipher" print,forms,assemble "$work/expect-r3-lowprint-forms"
+done
+# Each cipher is the one qpdf reports: the revision, and for AES the crypt filter's method.
+for expect in rc4-40:2: rc4-128:3: aes-128:4:AESv2 aes-256:6:AESv3; do
+  IFS=: read -r cipher revision method <<<"$expect"
+  shown=$(qpdf --show-encryption --password=us3r "$work/ours-$cipher-.pdf" 2>/dev/null)
+  grep -q "^R = $revision$" <<<"$shown" || fail "qpdf does not see revision $revision in $cipher output"
+  [ -z "$method" ] || grep -q "^stream encryption method: $method$" <<<"$shown" || fail "qpdf does not see $method in $cipher output"
+done
+"$tool" encrypt "$work/plain.pdf" "$work/bad-cipher.pdf" --cipher aes-512 2>/dev/null && fail "an unknown cipher was accepted"
 
 # Passwords from the environment and from a file, never from the command line.
 VELTRANE_OWNER_PASSWORD=envowner VELTRANE_USER_PASSWORD=envuser \
@@ -122,12 +134,17 @@ check_theirs rc4-128-empty-user '' '' 'Own3r pw' 128 --use-aes=n
 check_theirs aes-128-user us3r us3r 'Own3r pw' 128 --use-aes=y
 check_theirs aes-128-owner 'Own3r pw' us3r 'Own3r pw' 128 --use-aes=y
 check_theirs aes-128-objstreams us3r us3r 'Own3r pw' 128 --use-aes=y -- --object-streams=generate
+check_theirs aes-256-user us3r us3r 'Own3r pw' 256
+check_theirs aes-256-owner 'Own3r pw' us3r 'Own3r pw' 256
+check_theirs aes-256-empty-user '' '' 'Own3r pw' 256
+check_theirs aes-256-objstreams us3r us3r 'Own3r pw' 256 -- --object-streams=generate
 
-# Passwords outside ASCII: stored in PDFDocEncoding where every character has a code there, as
-# the bytes typed otherwise; both directions open in the other tools.
-for strength in 40 128; do
+# Passwords outside ASCII: for RC4 and AES-128 stored in PDFDocEncoding where every character has
+# a code there, as the bytes typed otherwise; for AES-256 UTF-8. Both directions open in the
+# other tools.
+for strength in rc4-40 rc4-128 aes-128 aes-256; do
   out="$work/latin-$strength.pdf"
-  "$tool" encrypt "$work/plain.pdf" "$out" --user 'é' --owner '密码' --strength "$strength" || { fail "encrypt é/密码 $strength"; continue; }
+  "$tool" encrypt "$work/plain.pdf" "$out" --user 'é' --owner '密码' --cipher "$strength" || { fail "encrypt é/密码 $strength"; continue; }
   qpdf --check --password='é' "$out" >/dev/null 2>&1 || fail "qpdf with the user password é ($strength)"
   qpdf --check --password='密码' "$out" >/dev/null 2>&1 || fail "qpdf with the owner password 密码 ($strength)"
   if command -v mutool >/dev/null; then
@@ -138,6 +155,7 @@ for strength in 40 128; do
 done
 check_theirs rc4-40-latin 'é' 'é' 'Own3r pw' 40
 check_theirs aes-128-latin 'é' 'é' 'Own3r pw' 128 --use-aes=y
+check_theirs aes-256-latin 'é' 'é' '密码' 256
 
 # A wrong password is refused and leaves no output behind.
 qpdf --allow-weak-crypto --encrypt us3r 'Own3r pw' 128 --use-aes=n -- "$work/plain.pdf" "$work/wrong.pdf"
@@ -146,13 +164,14 @@ if VELTRANE_PASSWORD=nope "$tool" decrypt "$work/wrong.pdf" "$work/wrong-out.pdf
 fi
 [ -e "$work/wrong-out.pdf" ] && fail "output left behind after a wrong password"
 
-# AES-256 is reported as unsupported (mode 2) and left untouched.
+# A handler other than the standard one is reported as unsupported (mode 2) and left untouched.
 qpdf --encrypt us3r 'Own3r pw' 256 -- "$work/plain.pdf" "$work/aes256.pdf"
-"$tool" info "$work/aes256.pdf" | grep -q '^encryption: unsupported' || fail "AES-256 not reported as mode 2"
-if "$tool" decrypt "$work/aes256.pdf" "$work/aes256-out.pdf" --password us3r 2>/dev/null; then
-  fail "AES-256 decrypted as if supported"
+sed 's|/Filter /Standard|/Filter /Vendor12|' "$work/aes256.pdf" > "$work/vendor.pdf"
+"$tool" info "$work/vendor.pdf" | grep -q '^encryption: unsupported' || fail "another handler not reported as mode 2"
+if "$tool" decrypt "$work/vendor.pdf" "$work/vendor-out.pdf" --password us3r 2>/dev/null; then
+  fail "another handler decrypted as if supported"
 fi
-[ -e "$work/aes256-out.pdf" ] && fail "output left behind for AES-256"
+[ -e "$work/vendor-out.pdf" ] && fail "output left behind for another handler"
 
 if [ "$failures" -gt 0 ]; then echo "pdf_encryption: $failures failure(s)"; exit 1; fi
 echo "pdf_encryption: all checks passed"

@@ -1,5 +1,5 @@
-// veltrane-pdf encrypt IN OUT: RC4 encryption with an owner and a user password and a set of
-// rights, the way the post-processing encrypts its output.
+// veltrane-pdf encrypt IN OUT: RC4 or AES encryption with an owner and a user password and a
+// set of rights, the way the post-processing encrypts its output.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -12,14 +12,16 @@
 
 namespace {
 
+using veltrane::pdf::EncryptionCipher;
 using veltrane::pdf::PermissionBits;
 
 constexpr const char* kUsage =
-    "encrypt IN OUT [--owner PW] [--user PW] [--strength 40|128] [--allow RIGHTS]";
+    "encrypt IN OUT [--owner PW] [--user PW] [--cipher rc4-40|rc4-128|aes-128|aes-256] [--allow RIGHTS]";
 
 void PrintUsage() {
   std::cerr << "usage: veltrane-pdf " << kUsage << "\n"
-            << "  --strength 40|128   RC4 key length (default 128)\n"
+            << "  --cipher C          rc4-40, rc4-128 (default), aes-128 or aes-256\n"
+            << "  --strength 40|128   the same as --cipher rc4-40 or rc4-128\n"
             << "  --allow RIGHTS      comma-separated: print, print-high, copy, change, annotate,\n"
             << "                      forms, accessibility, assemble; rights not named are denied\n"
             << "                      (40-bit keeps only print, copy, change and annotate)\n"
@@ -59,7 +61,7 @@ int RunEncrypt(const std::vector<std::string>& args) {
   veltrane::tool::PasswordSource user{{}, {}, "VELTRANE_USER_PASSWORD"};
   std::string passwordFile;
   PermissionBits rights;
-  int strength = 128;
+  EncryptionCipher cipher = EncryptionCipher::Rc4Bits128;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
@@ -84,7 +86,17 @@ int RunEncrypt(const std::vector<std::string>& args) {
         std::cerr << "veltrane-pdf encrypt: strength must be 40 or 128, not '" << s << "'\n";
         return 2;
       }
-      strength = std::stoi(s);
+      cipher = s == "40" ? EncryptionCipher::Rc4Bits40 : EncryptionCipher::Rc4Bits128;
+    } else if (a == "--cipher") {
+      const std::string& c = args[++i];
+      if (c == "rc4-40") cipher = EncryptionCipher::Rc4Bits40;
+      else if (c == "rc4-128") cipher = EncryptionCipher::Rc4Bits128;
+      else if (c == "aes-128") cipher = EncryptionCipher::Aes128;
+      else if (c == "aes-256") cipher = EncryptionCipher::Aes256;
+      else {
+        std::cerr << "veltrane-pdf encrypt: cipher must be rc4-40, rc4-128, aes-128 or aes-256, not '" << c << "'\n";
+        return 2;
+      }
     } else if (a == "--allow") {
       std::string bad;
       if (!ParseRights(args[++i], rights, bad)) {
@@ -122,7 +134,7 @@ int RunEncrypt(const std::vector<std::string>& args) {
   const std::string& out = files[1];
   return veltrane::tool::ChangeSecurity("encrypt", in, out, [&](veltrane::pdf::TPDFStandardSecurity& security) {
     if (security.EncryptionMode() != 0) return std::string("already encrypted; decrypt it first");
-    if (!security.ApplyEncryption(ownerPassword.value_or(""), userPassword.value_or(""), rights, strength == 128))
+    if (!security.ApplyEncryption(ownerPassword.value_or(""), userPassword.value_or(""), rights, cipher))
       return std::string("setting up the encryption failed");
     return std::string();
   });
@@ -130,4 +142,4 @@ int RunEncrypt(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VELTRANE_PDF_COMMAND(encrypt, kUsage, "encrypt with RC4 (40 or 128 bits), passwords and rights", RunEncrypt);
+VELTRANE_PDF_COMMAND(encrypt, kUsage, "encrypt with RC4 (40 or 128 bits) or AES (128 or 256 bits), passwords and rights", RunEncrypt);

@@ -24,7 +24,7 @@ TEST(EngineSecurity, PermissionValueAndEncryptErrors) {
   // Only exactly 1 counts as a granted flag.
   EXPECT_EQ(engine.Permissions(2, 0, 0, 0, 0, 0, 0, 0) & 0xFF, 0);
 
-  EXPECT_EQ(engine.Encrypt("o", "u", 2, all), 0);
+  EXPECT_EQ(engine.Encrypt("o", "u", 4, all), 0);
   EXPECT_EQ(engine.LastErrorCode(), 101);
   EXPECT_EQ(engine.Encrypt("o", "u", 1, all ^ 0x10000), 0);
   EXPECT_EQ(engine.LastErrorCode(), 102);

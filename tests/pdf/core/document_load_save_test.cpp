@@ -293,7 +293,7 @@ TEST(DocumentLoad, DocumentsWhoseObjectsStayEncipheredCannotBeChanged) {
   TPDFDocument source;
   ASSERT_TRUE(source.LoadFromMemory(plain));
   EXPECT_EQ(source.CannotChangeReason(), "");
-  ASSERT_TRUE(TPDFStandardSecurity::Install(source).ApplyEncryption("own", "usr", {15, 15}, true));
+  ASSERT_TRUE(TPDFStandardSecurity::Install(source).ApplyEncryption("own", "usr", {15, 15}, EncryptionCipher::Rc4Bits128));
   const std::string locked = source.WriteToString();
   auto objects = ThreePages();
   objects[7] = "<< /Filter /Unknown >>";

@@ -27,11 +27,11 @@ std::string PlainDocument() {
 }
 
 std::string Encrypted(const std::string& plain, std::string_view owner, std::string_view user,
-                      PermissionBits rights, bool strength128) {
+                      PermissionBits rights, EncryptionCipher cipher) {
   TPDFDocument doc;
   auto& security = TPDFStandardSecurity::Install(doc);
   EXPECT_TRUE(doc.LoadFromMemory(plain));
-  EXPECT_TRUE(security.ApplyEncryption(owner, user, rights, strength128));
+  EXPECT_TRUE(security.ApplyEncryption(owner, user, rights, cipher));
   EXPECT_EQ(security.EncryptionMode(), 1);
   return doc.WriteToString();
 }
@@ -52,17 +52,28 @@ int64_t WrittenP(const std::string& file) {
 
 TEST(SecurityHandler, EncryptsAndOpensWithEitherPassword) {
   const std::string plain = PlainDocument();
-  for (bool strength128 : {false, true}) {
-    SCOPED_TRACE(strength128 ? "128-bit" : "40-bit");
-    std::string file = Encrypted(plain, "own", "usr", {15, 15}, strength128);
+  const struct {
+    EncryptionCipher cipher;
+    int keyBits, revision, userLength;
+    const char* version;
+  } cases[] = {
+      {EncryptionCipher::Rc4Bits40, 40, 2, 32, "1.4"},
+      {EncryptionCipher::Rc4Bits128, 128, 3, 32, "1.4"},
+      {EncryptionCipher::Aes128, 128, 4, 32, "1.6"},
+      {EncryptionCipher::Aes256, 256, 6, 48, "1.7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.revision);
+    std::string file = Encrypted(plain, "own", "usr", {15, 15}, c.cipher);
     EXPECT_EQ(file.find(kTitle), std::string::npos);
     EXPECT_EQ(file.find("Quarterly"), std::string::npos);
 
     TPDFDocument doc;
     auto& security = TPDFStandardSecurity::Install(doc);
     ASSERT_TRUE(doc.LoadFromMemory(file));
+    EXPECT_EQ(doc.Version(), c.version);
     EXPECT_EQ(security.EncryptionMode(), 1);
-    EXPECT_EQ(security.KeyBits(), strength128 ? 128 : 40);
+    EXPECT_EQ(security.KeyBits(), c.keyBits);
     EXPECT_EQ(doc.GetInfoEntry("Title"), "");  // no password accepted yet
     EXPECT_EQ(security.SetPassword("bad"), 0);
     EXPECT_FALSE(security.RemoveEncryption());
@@ -72,10 +83,10 @@ TEST(SecurityHandler, EncryptsAndOpensWithEitherPassword) {
 
     TPDFDictionary* encrypt = EncryptDict(doc);
     ASSERT_NE(encrypt, nullptr);
-    EXPECT_EQ(encrypt->GetInteger("R", 0), strength128 ? 3 : 2);
-    if (strength128) {
-      std::string u = encrypt->GetValue("U", true)->AsString()->Value;
-      ASSERT_EQ(u.size(), 32u);
+    EXPECT_EQ(encrypt->GetInteger("R", 0), c.revision);
+    std::string u = encrypt->GetValue("U", true)->AsString()->Value;
+    ASSERT_EQ(u.size(), size_t(c.userLength));
+    if (c.revision == 3 || c.revision == 4) {
       EXPECT_EQ(u.substr(16), std::string(16, '\0'));
     }
 
@@ -88,18 +99,33 @@ TEST(SecurityHandler, EncryptsAndOpensWithEitherPassword) {
   }
 }
 
+TEST(SecurityHandler, Aes256PasswordsGoThroughSaslPrep) {
+  // The owner typed with a decomposed accent, the user with a no-break space: the other
+  // spellings of the same text open the file, a different text does not.
+  const std::string file =
+      Encrypted(PlainDocument(), "caf" "e\xCC\x81", "pass\xC2\xA0word", {15, 15}, EncryptionCipher::Aes256);
+  TPDFDocument doc;
+  auto& security = TPDFStandardSecurity::Install(doc);
+  ASSERT_TRUE(doc.LoadFromMemory(file));
+  EXPECT_EQ(security.SetPassword("caf\xC3\xA9"), 2);
+  EXPECT_EQ(security.SetPassword("pass word"), 1);
+  EXPECT_EQ(security.SetPassword("password"), 0);
+  EXPECT_EQ(security.SetPassword("pass word"), 1);
+  EXPECT_EQ(doc.GetInfoEntry("Title"), kTitle);
+}
+
 TEST(SecurityHandler, EmptyUserPasswordOpensAtLoad) {
   const std::string plain = PlainDocument();
   TPDFDocument doc;
   auto& security = TPDFStandardSecurity::Install(doc);
-  ASSERT_TRUE(doc.LoadFromMemory(Encrypted(plain, "own", "", {15, 15}, true)));
+  ASSERT_TRUE(doc.LoadFromMemory(Encrypted(plain, "own", "", {15, 15}, EncryptionCipher::Rc4Bits128)));
   EXPECT_TRUE(security.PasswordAccepted());
   EXPECT_EQ(doc.GetInfoEntry("Title"), kTitle);
   EXPECT_EQ(security.SetPassword(""), 1);
 
   TPDFDocument both;
   auto& bothSecurity = TPDFStandardSecurity::Install(both);
-  ASSERT_TRUE(both.LoadFromMemory(Encrypted(plain, "", "", {15, 15}, true)));
+  ASSERT_TRUE(both.LoadFromMemory(Encrypted(plain, "", "", {15, 15}, EncryptionCipher::Rc4Bits128)));
   EXPECT_EQ(bothSecurity.SetPassword(""), 5);
 }
 
@@ -107,7 +133,7 @@ TEST(SecurityHandler, SavingKeepsTheModelPlainAndEnciphersLaterObjects) {
   TPDFDocument doc;
   auto& security = TPDFStandardSecurity::Install(doc);
   ASSERT_TRUE(doc.LoadFromMemory(PlainDocument()));
-  ASSERT_TRUE(security.ApplyEncryption("own", "usr", {15, 15}, true));
+  ASSERT_TRUE(security.ApplyEncryption("own", "usr", {15, 15}, EncryptionCipher::Rc4Bits128));
   std::string first = doc.WriteToString();
   EXPECT_EQ(first, doc.WriteToString());
   // An object made after the encryption is enciphered like the others.
@@ -126,17 +152,17 @@ TEST(SecurityHandler, SavingKeepsTheModelPlainAndEnciphersLaterObjects) {
 
 TEST(SecurityHandler, PermissionValuesWritten) {
   const std::string plain = PlainDocument();
-  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {15, 15}, true)), -4);
-  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {0, 0}, true)), -3904);
-  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {0, 0}, false)), -64);
+  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {15, 15}, EncryptionCipher::Rc4Bits128)), -4);
+  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {0, 0}, EncryptionCipher::Rc4Bits128)), -3904);
+  EXPECT_EQ(WrittenP(Encrypted(plain, "o", "u", {0, 0}, EncryptionCipher::Rc4Bits40)), -64);
 }
 
 TEST(SecurityHandler, RefusesToEncryptTwice) {
   TPDFDocument doc;
   auto& security = TPDFStandardSecurity::Install(doc);
   ASSERT_TRUE(doc.LoadFromMemory(PlainDocument()));
-  ASSERT_TRUE(security.ApplyEncryption("o", "u", {15, 15}, true));
-  EXPECT_FALSE(security.ApplyEncryption("o", "u", {15, 15}, false));
+  ASSERT_TRUE(security.ApplyEncryption("o", "u", {15, 15}, EncryptionCipher::Rc4Bits128));
+  EXPECT_FALSE(security.ApplyEncryption("o", "u", {15, 15}, EncryptionCipher::Rc4Bits40));
 }
 
 // A source that keeps /P in 16 bits (61632 denies everything) and one in the usual form: after
@@ -172,7 +198,7 @@ TEST(SecurityHandler, NewEncryptionUsesItsOwnRightsNotTheSourcePermissions) {
     EXPECT_TRUE(doc.LoadFromMemory(source));
     EXPECT_EQ(doc.GetInfoEntry("Title"), kTitle);  // the empty user password opened it
     EXPECT_TRUE(security.RemoveEncryption());
-    EXPECT_TRUE(security.ApplyEncryption("o", "u", rights, true));
+    EXPECT_TRUE(security.ApplyEncryption("o", "u", rights, EncryptionCipher::Rc4Bits128));
     return WrittenP(doc.WriteToString());
   };
   const std::string shortForm = sourceWithP(61632);
@@ -185,32 +211,36 @@ TEST(SecurityHandler, NewEncryptionUsesItsOwnRightsNotTheSourcePermissions) {
 
 TEST(SecurityHandler, FingerprintEncryptsAnotherDocumentTheSameWay) {
   const std::string plain = PlainDocument();
-  TPDFDocument source;
-  auto& sourceSecurity = TPDFStandardSecurity::Install(source);
-  ASSERT_TRUE(source.LoadFromMemory(Encrypted(plain, "own", "usr", {1, 0}, true)));
-  EXPECT_EQ(sourceSecurity.Fingerprint("k"), "");  // no password: no key to describe
-  ASSERT_EQ(sourceSecurity.SetPassword("usr"), 1);
-  std::string fingerprint = sourceSecurity.Fingerprint("k");
-  ASSERT_FALSE(fingerprint.empty());
+  for (EncryptionCipher cipher : {EncryptionCipher::Rc4Bits128, EncryptionCipher::Aes128, EncryptionCipher::Aes256}) {
+    SCOPED_TRACE(int(cipher));
+    TPDFDocument source;
+    auto& sourceSecurity = TPDFStandardSecurity::Install(source);
+    ASSERT_TRUE(source.LoadFromMemory(Encrypted(plain, "own", "usr", {1, 0}, cipher)));
+    EXPECT_EQ(sourceSecurity.Fingerprint("k"), "");  // no password: no key to describe
+    ASSERT_EQ(sourceSecurity.SetPassword("usr"), 1);
+    std::string fingerprint = sourceSecurity.Fingerprint("k");
+    ASSERT_FALSE(fingerprint.empty());
 
-  TPDFDocument target;
-  auto& targetSecurity = TPDFStandardSecurity::Install(target);
-  ASSERT_TRUE(target.LoadFromMemory(plain));
-  EXPECT_FALSE(targetSecurity.ApplyFingerprint(fingerprint, "wrong key"));
-  ASSERT_TRUE(targetSecurity.ApplyFingerprint(fingerprint, "k"));
-  TPDFDocument back;
-  auto& backSecurity = TPDFStandardSecurity::Install(back);
-  ASSERT_TRUE(back.LoadFromMemory(target.WriteToString()));
-  EXPECT_EQ(backSecurity.SetPassword("own"), 2);
-  EXPECT_EQ(back.GetInfoEntry("Title"), kTitle);
+    TPDFDocument target;
+    auto& targetSecurity = TPDFStandardSecurity::Install(target);
+    ASSERT_TRUE(target.LoadFromMemory(plain));
+    EXPECT_FALSE(targetSecurity.ApplyFingerprint(fingerprint, "wrong key"));
+    ASSERT_TRUE(targetSecurity.ApplyFingerprint(fingerprint, "k"));
+    TPDFDocument back;
+    auto& backSecurity = TPDFStandardSecurity::Install(back);
+    ASSERT_TRUE(back.LoadFromMemory(target.WriteToString()));
+    EXPECT_EQ(backSecurity.KeyBits(), cipher == EncryptionCipher::Aes256 ? 256 : 128);
+    EXPECT_EQ(backSecurity.SetPassword("own"), 2);
+    EXPECT_EQ(back.GetInfoEntry("Title"), kTitle);
+  }
 }
 
-// AES-256 (/V 5 /R 6) and handlers other than /Standard are reported and left as they are.
+// Unknown revisions and handlers other than /Standard are reported and left as they are.
 TEST(SecurityHandler, UnsupportedEncryptionIsLeftUntouched) {
   const struct {
     const char* filter;
     int v, r;
-  } cases[] = {{"Standard", 5, 6}, {"Standard", 4, 5}, {"OtherVendorSecurity", 2, 3}};
+  } cases[] = {{"Standard", 5, 7}, {"Standard", 4, 5}, {"OtherVendorSecurity", 2, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter + std::to_string(c.r));
     TPDFDocument source;
@@ -229,7 +259,7 @@ TEST(SecurityHandler, UnsupportedEncryptionIsLeftUntouched) {
     EXPECT_EQ(security.EncryptionMode(), 2);
     EXPECT_EQ(security.SetPassword(""), 4);
     EXPECT_FALSE(security.RemoveEncryption());
-    EXPECT_FALSE(security.ApplyEncryption("o", "u", {15, 15}, true));
+    EXPECT_FALSE(security.ApplyEncryption("o", "u", {15, 15}, EncryptionCipher::Rc4Bits128));
     EXPECT_EQ(doc.GetInfoEntry("Title"), "");
     doc.LoadAllObjects();
     EXPECT_EQ(doc.WriteToString(), file);
