@@ -70,6 +70,9 @@ void EngineSteps::ApplySecurity() {
   if (sources_.security) sources_.security->Apply(*engine_);
 }
 
-bool EngineSteps::Save(const std::filesystem::path& to) { return engine_->SaveToFile(to.string()) == 1; }
+bool EngineSteps::Save(const std::filesystem::path& to) {
+  engine_->SetCompactSave(sources_.security_set != nullptr && sources_.security_set->hCompactOutput);
+  return engine_->SaveToFile(to.string()) == 1;
+}
 
 }  // namespace veltrane::postprocess

@@ -54,6 +54,7 @@ const std::vector<PropertyInfo>& TSecuritySet::Properties() const {
         Prop("hPrint", &C::hPrint),
         Prop("hAutoRuntype", &C::hAutoRuntype),
         Prop("hAutoRun", &C::hAutoRun),
+        Prop("hCompactOutput", &C::hCompactOutput),
     });
     return t;
   }();

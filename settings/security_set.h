@@ -56,6 +56,7 @@ class TSecuritySet : public TBaseSettings {
   int32_t hPrint = 0;               // 0 all pages in range, 1 odd only, 2 even only
   int32_t hAutoRuntype = 0;         // 0 wizard, 1 batch mode, 2 hot-directory mode started
   bool hAutoRun = false;            // start at logon
+  bool hCompactOutput = false;      // save the output with object streams (smaller, PDF 1.5 up)
 };
 
 }  // namespace veltrane::settings

@@ -54,6 +54,8 @@ class TPDFEngine {
   int LoadFromFile(const std::string& fileName);
   int LoadFromStream(std::istream& in);
   int SaveToFile(const std::string& fileName);
+  // Later saves of the selected document pack objects into object streams (smaller files).
+  void SetCompactSave(bool compact) { Doc().Compact = compact; }
   int CheckObjects();
   int LastErrorCode() const { return lastError_; }
   // The selected document: why it must not be changed ("" when it may), what of its file could

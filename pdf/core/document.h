@@ -39,6 +39,7 @@
 namespace veltrane::pdf {
 
 class TPDFDocument;
+class CountingWriter;
 
 // Why an operation failed; exit codes and messages are chosen from this, never from text.
 enum class TPDFErrorKind { None, Damaged, Password, Unsupported, IO, Internal };
@@ -77,6 +78,9 @@ class TPDFSecurityHandler {
   // Writing an object in mode 1: append its enciphered text and return true, or return false
   // to have it written as it is in memory.
   virtual bool WriteObjectBody(TPDFIndObj& object, std::string& out) { return false; }
+  // Compact saving in mode 1: true when the object is plain in memory and would be enciphered
+  // when written, so that it may go into an object stream enciphered as a whole.
+  virtual bool PlainInMemory(const TPDFIndObj& object) { return false; }
   // Before an information entry is read in mode 1; false when it cannot be read (no password).
   virtual bool PrepareInfoRead() { return false; }
   // The document was cleared.
@@ -177,12 +181,16 @@ class TPDFDocument {
 
   // Fixed document ID and dates so that tests can compare output bytes.
   bool Reproducible = false;
+  // Saving packs objects into object streams with a cross-reference stream and deflates
+  // streams stored without a filter (document_save_compact.cpp): smaller files, version 1.5 up.
+  bool Compact = false;
 
   static constexpr std::size_t kMaxWarnings = 100;
 
  private:
   friend class TDocumentLoader;
   bool Fail(TPDFErrorKind kind, std::string text);
+  bool WriteCompact(CountingWriter& out);
   bool LoadImage();
   // The first pass: the cross-reference walk and the object table; "" when they can be used,
   // else what is wrong and where.

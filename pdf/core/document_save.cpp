@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pdf/core/counting_writer.h"
 #include "pdf/core/document.h"
 
 namespace veltrane::pdf {
@@ -61,23 +62,6 @@ class FileOutput final : public TPDFOutput {
   std::string buffer_;
 };
 
-// Counts the bytes passed on, so that offsets can be taken.
-class CountingWriter {
- public:
-  explicit CountingWriter(TPDFOutput& out) : out_(out) {}
-  void Write(std::string_view bytes) {
-    if (ok_ && !bytes.empty()) ok_ = out_.Write(bytes.data(), bytes.size());
-    position_ += bytes.size();
-  }
-  std::size_t Position() const { return position_; }
-  bool Ok() const { return ok_; }
-
- private:
-  TPDFOutput& out_;
-  std::size_t position_ = 0;
-  bool ok_ = true;
-};
-
 struct WriteEntry {
   std::size_t offset = 0;
   std::int32_t generation = 0;
@@ -101,6 +85,7 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
     if (TPDFObject* root = trailer_->GetValue("Root", true); root != nullptr && root->AsDictionary() != nullptr) {
       if (TPDFDictionary* form = root->AsDictionary()->GetDictionary("AcroForm")) form->Delete("XFA");
     }
+    if (Compact) return WriteCompact(out);
     std::string text = "%PDF-" + version_ + "\n%\xE2\xE3\xCF\xD3\n";
     out.Write(text);
 

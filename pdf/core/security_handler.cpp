@@ -248,6 +248,11 @@ bool TPDFStandardSecurity::WriteObjectBody(TPDFIndObj& object, std::string& out)
   return true;
 }
 
+bool TPDFStandardSecurity::PlainInMemory(const TPDFIndObj& object) {
+  return keyActive_ && EncryptionMode() == 1 && object.Object != nullptr && !StaysClear(object) &&
+         (object.Decrypted || (object.RawLength == 0 && !object.Compressed));
+}
+
 bool TPDFStandardSecurity::PrepareInfoRead() {
   if (EncryptionMode() != 1 || !PasswordAccepted()) return false;
   // Restore the key of the accepted password, as a check that it still opens the file.

@@ -73,6 +73,7 @@ class TPDFStandardSecurity final : public TPDFSecurityHandler {
   void AfterObjectLoaded(TPDFIndObj& object) override;
   void PrepareObjectStream(TPDFIndObj& objectStream) override;
   bool WriteObjectBody(TPDFIndObj& object, std::string& out) override;
+  bool PlainInMemory(const TPDFIndObj& object) override;
   bool PrepareInfoRead() override;
   void Reset() override;
 

@@ -58,6 +58,7 @@ int RunBookmarks(const std::vector<std::string>& args) {
   }
   if (veltrane::tool::Refuse("bookmarks", args[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::ReplaceBookmarksWithHeadings(engine, headings);
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (!engine.SaveToFile(args[1])) {
     std::cerr << "veltrane-pdf bookmarks: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;

@@ -39,6 +39,7 @@ int RunDeletePages(const std::vector<std::string>& args) {
               << first << " of " << pages << " (the last page always stays)\n";
     return 1;
   }
+  doc.Compact = veltrane::tool::CompactOutput();
   if (!doc.SaveToFile(args[1])) {
     std::cerr << "veltrane-pdf delete-pages: " << args[1] << ": cannot be written: " << doc.LastErrorText() << "\n";
     return 1;

@@ -95,6 +95,7 @@ int RunNumber(const std::vector<std::string>& args) {
   }
   if (veltrane::tool::Refuse("number", files[0], engine.CannotChangeReason())) return 1;
   numbers.Stamp(engine);
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (engine.SaveToFile(files[1]) != 1) {
     std::cerr << "veltrane-pdf number: " << files[1] << ": cannot write the PDF: " << engine.DocumentErrorText() << "\n";
     return 1;

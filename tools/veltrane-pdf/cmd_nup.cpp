@@ -79,6 +79,7 @@ int RunNup(const std::vector<std::string>& args) {
   }
   if (veltrane::tool::Refuse("nup", files[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::LayoutPages(engine, settings);
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (!engine.SaveToFile(files[1])) {
     std::cerr << "veltrane-pdf nup: " << files[1] << ": cannot be written: " << engine.DocumentErrorText() << "\n";
     return 1;

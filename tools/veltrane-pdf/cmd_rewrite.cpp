@@ -39,6 +39,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     return 1;
   }
   if (loadAll) doc.LoadAllObjects();
+  doc.Compact = veltrane::tool::CompactOutput();
   if (!doc.SaveToFile(files[1])) {
     std::cerr << "veltrane-pdf rewrite: " << files[1] << ": " << doc.LastErrorText() << "\n";
     return 1;

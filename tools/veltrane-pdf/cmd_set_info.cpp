@@ -60,6 +60,7 @@ int RunSetInfo(const std::vector<std::string>& args) {
       return 1;
     }
   }
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (!engine.SaveToFile(args[1])) {
     std::cerr << "veltrane-pdf set-info: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;

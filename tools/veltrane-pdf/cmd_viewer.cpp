@@ -70,6 +70,7 @@ int RunViewer(const std::vector<std::string>& args) {
   }
   if (veltrane::tool::Refuse("viewer", args[0], engine.CannotChangeReason())) return 1;
   veltrane::postprocess::ApplyViewerSettings(engine, o);
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (!engine.SaveToFile(args[1])) {
     std::cerr << "veltrane-pdf viewer: cannot write " << args[1] << ": " << engine.DocumentErrorText() << "\n";
     return 1;

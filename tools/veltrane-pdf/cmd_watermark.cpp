@@ -256,6 +256,7 @@ int ApplyAndSave(const std::vector<std::string>& files, const TWatermarkList& li
     for (const auto& n : failed) std::cerr << "veltrane-pdf watermark: watermark \"" << n << "\" failed; nothing written\n";
     return 1;
   }
+  engine.SetCompactSave(veltrane::tool::CompactOutput());
   if (engine.SaveToFile(files[1]) != 1) {
     std::cerr << "veltrane-pdf watermark: " << files[1] << ": cannot write the PDF\n";
     return 1;

@@ -25,4 +25,11 @@ void RegisterCommand(TCommand command) {
 
 const std::vector<TCommand>& Commands() { return Table(); }
 
+namespace {
+bool compactOutput = false;  // one invocation of the tool, one setting
+}  // namespace
+
+bool CompactOutput() { return compactOutput; }
+void SetCompactOutput(bool compact) { compactOutput = compact; }
+
 }  // namespace veltrane::tool

@@ -22,6 +22,11 @@ struct TCommand {
   CommandFunction run;
 };
 
+// Set by the general option --compact (any command that writes a PDF): save it with object
+// streams and a cross-reference stream.
+bool CompactOutput();
+void SetCompactOutput(bool compact);
+
 // The registered commands, sorted by name.
 const std::vector<TCommand>& Commands();
 void RegisterCommand(TCommand command);

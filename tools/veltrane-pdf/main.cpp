@@ -1,4 +1,5 @@
 // veltrane-pdf: inspect and rewrite PDF files with Veltrane's own PDF engine.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,8 +16,15 @@ void PrintHelp(std::ostream& out) {
   // Usage lines vary from a few words to a whole line: the summary goes on the next line.
   for (const auto& c : veltrane::tool::Commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage, 3 written, but parts of the\n"
-         "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or\n"
-         "read with warnings.\n";
+         "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or
+"
+         "read with warnings.
+"
+         "
+--compact (with any command that writes a PDF) saves it with object streams and a
+"
+         "cross-reference stream: a smaller file for PDF 1.5 readers and later.
+";
 }
 
 }  // namespace
@@ -38,6 +46,9 @@ int main(int argc, char** argv) {
   for (const auto& c : veltrane::tool::Commands()) {
     if (c.name != args[0]) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
+    const auto compact = std::remove(rest.begin(), rest.end(), std::string("--compact"));
+    veltrane::tool::SetCompactOutput(compact != rest.end());
+    rest.erase(compact, rest.end());
     if (rest.size() == 1 && (rest[0] == "--help" || rest[0] == "-h")) {
       std::cout << "usage: veltrane-pdf " << c.usage << "\n" << c.summary << "\n";
       return 0;

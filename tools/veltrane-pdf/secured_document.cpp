@@ -1,3 +1,4 @@
+#include "command_registry.h"
 #include "secured_document.h"
 
 #include <iostream>
@@ -19,6 +20,7 @@ int ChangeSecurity(const char* command, const std::string& in, const std::string
     std::cerr << "veltrane-pdf " << command << ": " << in << ": " << reason << "\n";
     return 1;
   }
+  doc.Compact = veltrane::tool::CompactOutput();
   if (!doc.SaveToFile(out)) {
     std::cerr << "veltrane-pdf " << command << ": " << out << ": cannot write: " << doc.LastErrorText() << "\n";
     return 1;

@@ -1,0 +1,241 @@
+// Compact saving: every object that may sit in an object stream (not a stream, generation 0,
+// not the /Encrypt dictionary, and in an encrypted document only what is plain in memory) is
+// packed into deflated object streams; streams stored without a filter are deflated on the
+// way out; objects nothing refers to are left out; a cross-reference stream replaces table
+// and trailer.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include <unordered_set>
+
+#include "pdf/core/counting_writer.h"
+#include "pdf/core/document.h"
+
+namespace veltrane::pdf {
+namespace {
+
+// Objects per object stream: larger streams compress better, smaller ones cost readers less
+// to reach one object.
+constexpr std::size_t kPerObjectStream = 200;
+// Streams shorter than this are left as they are: deflate would not win back its /Filter entry.
+constexpr std::size_t kDeflateAtLeast = 64;
+
+struct XRefEntry {
+  std::int32_t number = 0;
+  std::uint8_t type = 1;       // 0 free, 1 at an offset, 2 in an object stream
+  std::uint64_t field2 = 0;    // offset, or number of the object stream
+  std::uint32_t field3 = 0;    // generation, or index in the object stream
+};
+
+int BytesFor(std::uint64_t value) {
+  int n = 1;
+  while (value >>= 8) ++n;
+  return n;
+}
+
+void AppendBigEndian(std::string& out, std::uint64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) out += char(std::uint8_t(value >> (8 * i)));
+}
+
+// Data of a stream without a filter that saving deflates (never metadata, which some readers
+// look for in the clear, and never data whose /DecodeParms would then apply to the deflate).
+bool DeflateOnSave(TPDFStream* stream) {
+  TPDFDictionary* dict = stream->Dict();
+  return stream->Data.size() >= kDeflateAtLeast && dict->GetValue("Filter", true) == nullptr &&
+         dict->GetValue("DecodeParms", true) == nullptr && dict->TypeName() != "Metadata";
+}
+
+// Deflate at the best level: object and cross-reference streams are small and read often.
+std::string DeflateBest(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                uLong(data.size()), Z_BEST_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  out.resize(size);
+  return out;
+}
+
+// The objects reachable from the trailer, by number. Nobody can read the others, so a compact
+// save leaves them out (and in an encrypted document the ones it cannot read keep their place).
+std::unordered_set<std::int32_t> Reachable(TPDFDocument& doc, TPDFDictionary* trailer) {
+  std::unordered_set<std::int32_t> seen;
+  std::vector<TPDFObject*> pending{trailer};
+  while (!pending.empty()) {
+    TPDFObject* object = pending.back();
+    pending.pop_back();
+    if (object == nullptr) continue;
+    switch (object->Kind()) {
+      case ObjectKind::IndRef: {
+        TPDFIndRef* ref = object->AsIndRef();
+        if (!seen.insert(ref->RefNumber).second) break;
+        TPDFIndObj* target = doc.FindIndObj(ref->RefNumber, ref->RefGeneration);
+        if (target != nullptr) pending.push_back(target->Object);
+        break;
+      }
+      case ObjectKind::Array:
+        for (int i = 0; i < object->AsArray()->Count(); ++i) pending.push_back(object->AsArray()->Get(i));
+        break;
+      case ObjectKind::Dictionary:
+        for (int i = 0; i < object->AsDictionary()->EntryCount(); ++i) {
+          pending.push_back(object->AsDictionary()->EntryAt(i).second);
+        }
+        break;
+      case ObjectKind::Stream:
+        pending.push_back(object->AsStream()->Dict());
+        break;
+      default:
+        break;
+    }
+  }
+  return seen;
+}
+
+// Trailer keys that the cross-reference stream's dictionary writes itself or that must not
+// survive a complete save.
+bool TrailerKeyReplaced(const std::string& key) {
+  static const char* kReplaced[] = {"Size", "Prev", "XRefStm", "Type", "W", "Index", "Length", "Filter", "DecodeParms"};
+  return std::any_of(std::begin(kReplaced), std::end(kReplaced), [&](const char* k) { return key == k; });
+}
+
+}  // namespace
+
+bool TPDFDocument::WriteCompact(CountingWriter& out) {
+  const int mode = EncryptionMode();
+  // Object streams need the objects parsed; raw copies cannot be packed.
+  LoadAllObjects();
+  const std::string version = version_ < "1.5" ? std::string("1.5") : version_;
+  out.Write("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n");
+
+  const std::unordered_set<std::int32_t> reachable = Reachable(*this, trailer_);
+  std::vector<XRefEntry> entries;
+  entries.reserve(objects_.size() + objects_.size() / kPerObjectStream + 3);
+  entries.push_back({0, 0, 0, 0});
+  std::vector<TPDFIndObj*> packed;
+  std::string text;
+  auto writeObject = [&](TPDFIndObj& entry, TPDFObject* object) {
+    text.clear();
+    text += std::to_string(entry.Number);
+    text += ' ';
+    text += std::to_string(entry.Generation);
+    text += " obj\n";
+    if (mode != 1 || !security_ || !security_->WriteObjectBody(entry, text)) object->AppendPDF(text);
+    if (text.back() != '\n') text += '\n';
+    text += "endobj\n";
+    entries.push_back({entry.Number, 1, out.Position(), std::uint32_t(std::max(entry.Generation, 0))});
+    out.Write(text);
+  };
+
+  for (const auto& owned : objects_) {
+    TPDFIndObj& entry = *owned;
+    if (!entry.Loaded) LoadObject(entry);
+    if (entry.Object == nullptr) {
+      Warn("object " + std::to_string(entry.Number) + " could not be read; not written");
+      continue;
+    }
+    // What nothing refers to is left out, unless it is stored enciphered (then we cannot tell).
+    const bool plain = mode == 0 || (security_ && security_->PlainInMemory(entry));
+    if (plain && reachable.count(entry.Number) == 0) continue;
+    TPDFStream* stream = entry.Object->AsStream();
+    if (stream == nullptr && entry.Generation == 0 && plain) {
+      packed.push_back(&entry);
+    } else if (stream != nullptr && plain && DeflateOnSave(stream)) {
+      // Deflated for this write only: the model keeps its data as they were.
+      std::string data = std::move(stream->Data);
+      stream->SetContent(data, true);
+      writeObject(entry, stream);
+      stream->SetContent(std::move(data), false);
+    } else {
+      writeObject(entry, entry.Object);
+    }
+  }
+  objectStreams_.clear();
+  if (!cutObject_.empty()) return Fail(TPDFErrorKind::Damaged, cutObject_);
+
+  std::int32_t next = maxNumber_;
+  for (std::size_t first = 0; first < packed.size(); first += kPerObjectStream) {
+    const std::size_t count = std::min(kPerObjectStream, packed.size() - first);
+    const std::int32_t number = ++next;
+    std::string offsets, bodies;
+    for (std::size_t i = 0; i < count; ++i) {
+      TPDFIndObj& entry = *packed[first + i];
+      offsets += std::to_string(entry.Number);
+      offsets += ' ';
+      offsets += std::to_string(bodies.size());
+      offsets += ' ';
+      entry.Object->AppendPDF(bodies);
+      bodies += '\n';
+      entries.push_back({entry.Number, 2, std::uint64_t(number), std::uint32_t(i)});
+    }
+    TPDFStream* objectStream = pool_->NewStream("");
+    TPDFDictionary* dict = objectStream->Dict();
+    dict->SetValue("Type", pool_->NewName("ObjStm"));
+    dict->SetValue("N", pool_->NewNumeric(double(count)));
+    dict->SetValue("First", pool_->NewNumeric(double(offsets.size())));
+    dict->SetValue("Filter", pool_->NewName("FlateDecode"));
+    objectStream->SetData(DeflateBest(offsets + bodies));
+    // Not part of the document: enciphered (in mode 1) and written under a number of its own.
+    TPDFIndObj holder;
+    holder.Document = this;
+    holder.Number = number;
+    holder.Loaded = true;
+    holder.Decrypted = true;
+    holder.Object = objectStream;
+    writeObject(holder, objectStream);
+    objectStream->SetData(std::string());
+  }
+
+  // The cross-reference stream, which lists itself.
+  const std::int32_t xrefNumber = ++next;
+  const std::size_t xrefPosition = out.Position();
+  entries.push_back({xrefNumber, 1, xrefPosition, 0});
+  std::sort(entries.begin(), entries.end(), [](const XRefEntry& a, const XRefEntry& b) { return a.number < b.number; });
+  std::uint64_t most2 = 0;
+  std::uint32_t most3 = 0;
+  for (const XRefEntry& e : entries) {
+    most2 = std::max(most2, e.field2);
+    most3 = std::max(most3, e.field3);
+  }
+  const int w2 = BytesFor(most2), w3 = BytesFor(most3);
+  // Plain rows: with streams and packed objects taking turns in number order, a predictor
+  // would only make them differ more.
+  std::string rows, index;
+  rows.reserve(entries.size() * std::size_t(1 + w2 + w3));
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i;
+    while (j + 1 < entries.size() && entries[j + 1].number == entries[j].number + 1) ++j;
+    index += std::to_string(entries[i].number) + " " + std::to_string(j - i + 1) + " ";
+    for (std::size_t k = i; k <= j; ++k) {
+      rows += char(entries[k].type);
+      AppendBigEndian(rows, entries[k].field2, w2);
+      AppendBigEndian(rows, entries[k].field3, w3);
+    }
+    i = j + 1;
+  }
+  index.pop_back();
+  const std::string data = DeflateBest(rows);
+  text = std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
+         " /Index [" + index + "] /W [1 " + std::to_string(w2) + " " + std::to_string(w3) +
+         "] /Filter /FlateDecode /Length " + std::to_string(data.size());
+  for (int i = 0; i < trailer_->EntryCount(); ++i) {
+    auto [name, value] = trailer_->EntryAt(i);
+    if (name == nullptr || value == nullptr || TrailerKeyReplaced(name->Value)) continue;
+    text += ' ';
+    name->AppendPDF(text);
+    text += ' ';
+    value->AppendPDF(text);
+  }
+  text += " >>\nstream\n";
+  out.Write(text);
+  out.Write(data);
+  out.Write("\nendstream\nendobj\nstartxref\n" + std::to_string(xrefPosition) + "\n%%EOF\n");
+  if (!out.Ok()) return Fail(TPDFErrorKind::IO, "write error");
+  return true;
+}
+
+}  // namespace veltrane::pdf

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Compact output and page labels judged by independent tools: `--compact` output passes
+# `qpdf --check`, keeps every page and word, and is no larger than qpdf's own object-stream
+# output; encrypted compact output opens with its password; `veltrane-pdf labels` writes labels
+# that qpdf reads back, `info` prints them, and merging keeps each part's labels.
+# $1: the folder holding veltrane-pdf.
+set -uo pipefail
+bin=${1:-build/bin}
+tool="$bin/veltrane-pdf"
+here=$(cd "$(dirname "$0")" && pwd)
+for need in qpdf pdftotext pdfinfo python3; do
+  command -v "$need" >/dev/null || { echo "pdf_compact_labels: $need not installed, skipped"; exit 0; }
+done
+[ -x "$tool" ] || { echo "pdf_compact_labels: $tool not built, skipped"; exit 0; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+python3 "$here/../fixtures/make_page_tree_shapes.py" "$work" >/dev/null
+python3 "$here/../fixtures/make_page_tree_shapes.py" "$work" --large 60 >/dev/null
+pages() { pdfinfo "$@" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
+
+# --- compact output ------------------------------------------------------------------------------
+for name in own mixed rotated shared array text60; do
+  in="$work/$name.pdf" out="$work/$name-compact.pdf"
+  "$tool" rewrite "$in" "$out" --compact || { fail "rewrite --compact $name"; continue; }
+  qpdf --check "$out" >/dev/null 2>&1 || fail "qpdf --check of compact $name"
+  xref=$(qpdf --show-xref "$out" 2>/dev/null)
+  grep -q ': compressed' <<<"$xref" || fail "no object in an object stream: $name"
+  [ "$(pages "$in")" = "$(pages "$out")" ] || fail "page count of compact $name"
+  cmp -s <(pdftotext "$in" - 2>/dev/null) <(pdftotext "$out" - 2>/dev/null) || fail "words of compact $name"
+  qpdf --object-streams=generate "$in" "$work/$name-qpdf.pdf"
+  ours=$(stat -c %s "$out") theirs=$(stat -c %s "$work/$name-qpdf.pdf")
+  [ "$ours" -le "$theirs" ] || fail "compact $name is $ours bytes, qpdf's $theirs"
+done
+# Another command, and an encrypted compact file.
+"$tool" number "$work/text60.pdf" "$work/numbered.pdf" --compact >/dev/null 2>&1 &&
+  qpdf --check "$work/numbered.pdf" >/dev/null 2>&1 || fail "number --compact"
+for cipher in rc4-128 aes-128 aes-256; do
+  out="$work/enc-$cipher.pdf"
+  "$tool" encrypt "$work/text60.pdf" "$out" --cipher "$cipher" --user u --owner o --compact || { fail "encrypt --compact $cipher"; continue; }
+  qpdf --check --password=u "$out" >/dev/null 2>&1 || fail "qpdf --check of compact $cipher"
+  cmp -s <(pdftotext "$work/text60.pdf" - 2>/dev/null) <(pdftotext -upw u "$out" - 2>/dev/null) || fail "words of compact $cipher"
+done
+# The default save stays a classic table.
+"$tool" rewrite "$work/own.pdf" "$work/classic.pdf" && grep -aq '^xref' "$work/classic.pdf" || fail "default save lost its table"
+
+# --- page labels -------------------------------------------------------------------------------
+labels() { qpdf --json --json-key=pagelabels "$1" | python3 -c '
+import json, sys
+for entry in json.load(sys.stdin)["pagelabels"]:
+    print(entry["index"], json.dumps(entry["label"], sort_keys=True))'; }
+in="$work/text60.pdf"
+"$tool" labels "$in" "$work/labelled.pdf" --from 1 --style roman --from 5 --from 21 --style LETTERS --prefix App- --start 3 ||
+  fail "labels"
+qpdf --check "$work/labelled.pdf" >/dev/null 2>&1 || fail "qpdf --check of labelled"
+expected='0 {"/S": "/r", "/St": 1}
+4 {"/S": "/D", "/St": 1}
+20 {"/P": "u:App-", "/S": "/A", "/St": 3}'
+[ "$(labels "$work/labelled.pdf")" = "$expected" ] || { fail "labels as qpdf reads them"; labels "$work/labelled.pdf"; }
+cmp -s <(pdftotext "$in" - 2>/dev/null) <(pdftotext "$work/labelled.pdf" - 2>/dev/null) || fail "words after labels"
+info=$("$tool" info "$work/labelled.pdf")
+for line in 'page labels: i to iv (pages 1-4)' 'page labels: 1 to 16 (pages 5-20)' 'page labels: App-C to App-PP (pages 21-60)'; do
+  grep -qxF "$line" <<<"$info" || fail "info lacks '$line'"
+done
+"$tool" labels "$work/labelled.pdf" "$work/cleared.pdf" --clear && [ -z "$(labels "$work/cleared.pdf")" ] || fail "labels --clear"
+"$tool" labels "$in" "$work/bad.pdf" --from 2 2>/dev/null && fail "a first range past page 1 was accepted"
+"$tool" labels "$in" "$work/bad.pdf" --from 1 --style greek 2>/dev/null && fail "an unknown style was accepted"
+"$tool" labels "$in" "$work/bad.pdf" --from 1 --from 99 2>/dev/null && fail "a range past the last page was accepted"
+[ -e "$work/bad.pdf" ] && fail "output left behind after a refused labels command"
+
+# Merging keeps each part's labels: the labelled 60 pages, then a 4-page part without labels.
+if "$tool" merge "$work/merged.pdf" "$work/labelled.pdf" "$work/own.pdf"; then
+  qpdf --check "$work/merged.pdf" >/dev/null 2>&1 || fail "qpdf --check of merged"
+  expected_merged="$expected
+60 {\"/S\": \"/D\", \"/St\": 1}"
+  [ "$(labels "$work/merged.pdf")" = "$expected_merged" ] || { fail "labels after merging"; labels "$work/merged.pdf"; }
+else
+  fail "merge of labelled parts"
+fi
+
+if [ "$failures" -gt 0 ]; then echo "pdf_compact_labels: $failures failure(s)"; exit 1; fi
+echo "pdf_compact_labels: all checks passed"
