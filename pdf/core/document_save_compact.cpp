@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include <zlib.h>
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "pdf/core/counting_writer.h"
@@ -96,6 +99,115 @@ std::unordered_set<std::int32_t> Reachable(TPDFDocument& doc, TPDFDictionary* tr
   return seen;
 }
 
+// New object numbers for the time of one save: packed objects first, then the object streams,
+// then the rest, so that the cross-reference stream's rows run alike and deflate to little.
+// Every reference below the written objects and the trailer follows; all is put back at the end.
+class Renumbering {
+ public:
+  ~Renumbering() {
+    for (auto& [ref, number, generation] : refs_) ref->RefNumber = number, ref->RefGeneration = generation;
+    for (auto& [entry, number, generation] : entries_) entry->Number = number, entry->Generation = generation;
+  }
+  void Assign(TPDFIndObj& entry, std::int32_t number) {
+    entries_.emplace_back(&entry, entry.Number, entry.Generation);
+    numbers_[entry.Number] = number;
+  }
+  // After every Assign: the objects take their numbers, and references to objects not written
+  // point at the free entry 0.
+  void Apply(TPDFDictionary* trailer) {
+    std::unordered_set<TPDFObject*> seen;
+    std::vector<TPDFObject*> pending{trailer};
+    for (auto& [entry, number, generation] : entries_) pending.push_back(entry->Object);
+    while (!pending.empty()) {
+      TPDFObject* object = pending.back();
+      pending.pop_back();
+      if (object == nullptr || !seen.insert(object).second) continue;
+      switch (object->Kind()) {
+        case ObjectKind::IndRef: {
+          TPDFIndRef* ref = object->AsIndRef();
+          refs_.emplace_back(ref, ref->RefNumber, ref->RefGeneration);
+          auto found = numbers_.find(ref->RefNumber);
+          ref->RefNumber = found == numbers_.end() ? 0 : found->second;
+          ref->RefGeneration = 0;
+          break;
+        }
+        case ObjectKind::Array:
+          for (int i = 0; i < object->AsArray()->Count(); ++i) pending.push_back(object->AsArray()->Get(i));
+          break;
+        case ObjectKind::Dictionary:
+          for (int i = 0; i < object->AsDictionary()->EntryCount(); ++i) {
+            pending.push_back(object->AsDictionary()->EntryAt(i).second);
+          }
+          break;
+        case ObjectKind::Stream:
+          pending.push_back(object->AsStream()->Dict());
+          break;
+        default:
+          break;
+      }
+    }
+    for (auto& [entry, number, generation] : entries_) {
+      entry->Number = numbers_[number];
+      entry->Generation = 0;
+    }
+  }
+
+ private:
+  std::unordered_map<std::int32_t, std::int32_t> numbers_;
+  std::vector<std::tuple<TPDFIndRef*, std::int32_t, std::int32_t>> refs_;
+  std::vector<std::tuple<TPDFIndObj*, std::int32_t, std::int32_t>> entries_;
+};
+
+// Flate data inflated whole and deflated again at the best level, when that is smaller; nothing
+// for data that do not inflate to their end (a damaged stream is kept as it is stored).
+std::optional<std::string> Reflated(const std::string& data) {
+  constexpr std::size_t kMaxInflated = std::size_t(64) << 20;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  std::string plain;
+  char buffer[1 << 15];
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  int status = Z_OK;
+  while (status == Z_OK && plain.size() <= kMaxInflated) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    status = inflate(&z, Z_NO_FLUSH);
+    plain.append(buffer, sizeof buffer - z.avail_out);
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) return std::nullopt;
+  std::string again = DeflateBest(plain);
+  if (again.empty() || again.size() >= data.size()) return std::nullopt;
+  return again;
+}
+
+// Only /FlateDecode alone and without parameters is deflated anew.
+bool ReflateOnSave(TPDFStream* stream) {
+  TPDFDictionary* dict = stream->Dict();
+  TPDFObject* filter = dict->GetValue("Filter", true);
+  TPDFName* name = filter ? filter->AsName() : nullptr;
+  return name != nullptr && name->Value == "FlateDecode" && dict->GetValue("DecodeParms", true) == nullptr;
+}
+
+// A stream with its dictionary on one line and no line end between data and "endstream" (the
+// /Length tells where the data end): a few bytes less on each of many small streams.
+void AppendStreamCompactly(const TPDFStream& stream, std::string& out) {
+  out += "<<";
+  TPDFDictionary* dict = stream.Dict();
+  for (int i = 0; i < dict->EntryCount(); ++i) {
+    auto [name, value] = dict->EntryAt(i);
+    if (name == nullptr || value == nullptr) continue;
+    out += ' ';
+    name->AppendPDF(out);
+    out += ' ';
+    value->AppendPDF(out);
+  }
+  out += " >>\nstream\n";
+  out += stream.Data;
+  out += "endstream";
+}
+
 // Trailer keys that the cross-reference stream's dictionary writes itself or that must not
 // survive a complete save.
 bool TrailerKeyReplaced(const std::string& key) {
@@ -113,6 +225,9 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
   out.Write("%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n");
 
   const std::unordered_set<std::int32_t> reachable = Reachable(*this, trailer_);
+  TPDFObject* encryptValue = trailer_->GetValue("Encrypt", false);
+  const std::int32_t encryptNumber = encryptValue && encryptValue->AsIndRef() ? encryptValue->AsIndRef()->RefNumber : -1;
+  TPDFObject* encryptObject = encryptValue && encryptValue->AsIndRef() ? encryptValue->AsIndRef()->Resolve() : nullptr;
   std::vector<XRefEntry> entries;
   entries.reserve(objects_.size() + objects_.size() / kPerObjectStream + 3);
   entries.push_back({0, 0, 0, 0});
@@ -124,13 +239,21 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
     text += ' ';
     text += std::to_string(entry.Generation);
     text += " obj\n";
-    if (mode != 1 || !security_ || !security_->WriteObjectBody(entry, text)) object->AppendPDF(text);
+    // The /Encrypt dictionary stays in the clear under whatever number it is written.
+    const bool clear = mode != 1 || !security_ || entry.Object == encryptObject;
+    if (clear && object->AsStream() != nullptr) {
+      AppendStreamCompactly(*object->AsStream(), text);
+    } else if (clear || !security_->WriteObjectBody(entry, text)) {
+      object->AppendPDF(text);
+    }
     if (text.back() != '\n') text += '\n';
     text += "endobj\n";
     entries.push_back({entry.Number, 1, out.Position(), std::uint32_t(std::max(entry.Generation, 0))});
     out.Write(text);
   };
 
+  std::vector<TPDFIndObj*> direct;
+  bool allPlain = true;
   for (const auto& owned : objects_) {
     TPDFIndObj& entry = *owned;
     if (!entry.Loaded) LoadObject(entry);
@@ -141,26 +264,60 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
     // What nothing refers to is left out, unless it is stored enciphered (then we cannot tell).
     const bool plain = mode == 0 || (security_ && security_->PlainInMemory(entry));
     if (plain && reachable.count(entry.Number) == 0) continue;
-    TPDFStream* stream = entry.Object->AsStream();
-    if (stream == nullptr && entry.Generation == 0 && plain) {
+    if (entry.Object->AsStream() == nullptr && entry.Generation == 0 && plain) {
       packed.push_back(&entry);
-    } else if (stream != nullptr && plain && DeflateOnSave(stream)) {
+    } else {
+      direct.push_back(&entry);
+      // The /Encrypt dictionary is written in the clear; it moves as well as any other.
+      allPlain = allPlain && (plain || entry.Number == encryptNumber);
+    }
+  }
+  if (!cutObject_.empty()) return Fail(TPDFErrorKind::Damaged, cutObject_);
+  const std::int32_t streamCount = std::int32_t((packed.size() + kPerObjectStream - 1) / kPerObjectStream);
+  // Objects stored enciphered keep their numbers: their keys depend on them.
+  Renumbering renumbering;
+  std::int32_t next = maxNumber_;
+  std::int32_t firstStream = maxNumber_ + 1;
+  if (allPlain) {
+    std::int32_t number = 0;
+    for (TPDFIndObj* entry : packed) renumbering.Assign(*entry, ++number);
+    firstStream = number + 1;
+    number += streamCount;
+    for (TPDFIndObj* entry : direct) renumbering.Assign(*entry, ++number);
+    next = number;
+    renumbering.Apply(trailer_);
+  } else {
+    next = maxNumber_ + streamCount;
+  }
+
+  for (TPDFIndObj* entry : direct) {
+    TPDFStream* stream = entry->Object->AsStream();
+    if (stream != nullptr && (mode == 0 || (security_ && security_->PlainInMemory(*entry))) && DeflateOnSave(stream)) {
       // Deflated for this write only: the model keeps its data as they were.
       std::string data = std::move(stream->Data);
       stream->SetContent(data, true);
-      writeObject(entry, stream);
+      writeObject(*entry, stream);
       stream->SetContent(std::move(data), false);
+    } else if (stream != nullptr && (mode == 0 || (security_ && security_->PlainInMemory(*entry))) &&
+               ReflateOnSave(stream)) {
+      // Also for this write only.
+      std::optional<std::string> smaller = Reflated(stream->Data);
+      std::string stored;
+      if (smaller) {
+        stored = std::move(stream->Data);
+        stream->SetData(std::move(*smaller));
+      }
+      writeObject(*entry, stream);
+      if (smaller) stream->SetData(std::move(stored));
     } else {
-      writeObject(entry, entry.Object);
+      writeObject(*entry, entry->Object);
     }
   }
   objectStreams_.clear();
-  if (!cutObject_.empty()) return Fail(TPDFErrorKind::Damaged, cutObject_);
 
-  std::int32_t next = maxNumber_;
   for (std::size_t first = 0; first < packed.size(); first += kPerObjectStream) {
     const std::size_t count = std::min(kPerObjectStream, packed.size() - first);
-    const std::int32_t number = ++next;
+    const std::int32_t number = firstStream + std::int32_t(first / kPerObjectStream);
     std::string offsets, bodies;
     for (std::size_t i = 0; i < count; ++i) {
       TPDFIndObj& entry = *packed[first + i];
@@ -202,26 +359,38 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
     most3 = std::max(most3, e.field3);
   }
   const int w2 = BytesFor(most2), w3 = BytesFor(most3);
-  // Plain rows: with streams and packed objects taking turns in number order, a predictor
-  // would only make them differ more.
-  std::string rows, index;
-  rows.reserve(entries.size() * std::size_t(1 + w2 + w3));
+  const int row = 1 + w2 + w3;
+  // Renumbered, the rows run alike (packed objects, then offsets that grow by about the same
+  // step): the PNG Up predictor (each byte minus the one above) turns them into runs that
+  // deflate to little. Numbers kept take turns between kinds; there plain rows are smaller.
+  const bool predict = allPlain;
+  std::string rows, index, previous(std::size_t(row), '\0'), current;
+  rows.reserve(entries.size() * std::size_t(row + 1));
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i;
     while (j + 1 < entries.size() && entries[j + 1].number == entries[j].number + 1) ++j;
     index += std::to_string(entries[i].number) + " " + std::to_string(j - i + 1) + " ";
     for (std::size_t k = i; k <= j; ++k) {
-      rows += char(entries[k].type);
-      AppendBigEndian(rows, entries[k].field2, w2);
-      AppendBigEndian(rows, entries[k].field3, w3);
+      current.clear();
+      current += char(entries[k].type);
+      AppendBigEndian(current, entries[k].field2, w2);
+      AppendBigEndian(current, entries[k].field3, w3);
+      if (!predict) {
+        rows += current;
+        continue;
+      }
+      rows += char(2);
+      for (int b = 0; b < row; ++b) rows += char(std::uint8_t(current[std::size_t(b)] - previous[std::size_t(b)]));
+      previous = current;
     }
     i = j + 1;
   }
   index.pop_back();
   const std::string data = DeflateBest(rows);
   text = std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
-         " /Index [" + index + "] /W [1 " + std::to_string(w2) + " " + std::to_string(w3) +
-         "] /Filter /FlateDecode /Length " + std::to_string(data.size());
+         " /Index [" + index + "] /W [1 " + std::to_string(w2) + " " + std::to_string(w3) + "] /Filter /FlateDecode";
+  if (predict) text += " /DecodeParms << /Predictor 12 /Columns " + std::to_string(row) + " >>";
+  text += " /Length " + std::to_string(data.size());
   for (int i = 0; i < trailer_->EntryCount(); ++i) {
     auto [name, value] = trailer_->EntryAt(i);
     if (name == nullptr || value == nullptr || TrailerKeyReplaced(name->Value)) continue;

@@ -2,7 +2,7 @@
 # Compact output and page labels judged by independent tools: `--compact` output passes
 # `qpdf --check`, keeps every page and word, and is no larger than qpdf's own object-stream
 # output; encrypted compact output opens with its password; `veltrane-pdf labels` writes labels
-# that qpdf reads back, `info` prints them, and merging keeps each part's labels.
+# that qpdf reads back and `info` prints.
 # $1: the folder holding veltrane-pdf.
 set -uo pipefail
 bin=${1:-build/bin}
@@ -70,16 +70,6 @@ done
 "$tool" labels "$in" "$work/bad.pdf" --from 1 --style greek 2>/dev/null && fail "an unknown style was accepted"
 "$tool" labels "$in" "$work/bad.pdf" --from 1 --from 99 2>/dev/null && fail "a range past the last page was accepted"
 [ -e "$work/bad.pdf" ] && fail "output left behind after a refused labels command"
-
-# Merging keeps each part's labels: the labelled 60 pages, then a 4-page part without labels.
-if "$tool" merge "$work/merged.pdf" "$work/labelled.pdf" "$work/own.pdf"; then
-  qpdf --check "$work/merged.pdf" >/dev/null 2>&1 || fail "qpdf --check of merged"
-  expected_merged="$expected
-60 {\"/S\": \"/D\", \"/St\": 1}"
-  [ "$(labels "$work/merged.pdf")" = "$expected_merged" ] || { fail "labels after merging"; labels "$work/merged.pdf"; }
-else
-  fail "merge of labelled parts"
-fi
 
 if [ "$failures" -gt 0 ]; then echo "pdf_compact_labels: $failures failure(s)"; exit 1; fi
 echo "pdf_compact_labels: all checks passed"

@@ -57,8 +57,9 @@ TEST(CompactSave, PacksObjectsAndReadsBack) {
   EXPECT_EQ(doc.WriteToString(), again.WriteToString());
 }
 
+// RC4 compact output is checked by qpdf and poppler in tests/scripts/pdf_compact_labels.sh.
 TEST(CompactSave, EncryptedDocumentsOpenWithTheirPassword) {
-  for (EncryptionCipher cipher : {EncryptionCipher::Rc4Bits128, EncryptionCipher::Aes128, EncryptionCipher::Aes256}) {
+  for (EncryptionCipher cipher : {EncryptionCipher::Aes128, EncryptionCipher::Aes256}) {
     SCOPED_TRACE(int(cipher));
     TPDFDocument doc;
     auto& security = TPDFStandardSecurity::Install(doc);
@@ -71,9 +72,11 @@ TEST(CompactSave, EncryptedDocumentsOpenWithTheirPassword) {
     auto& backSecurity = TPDFStandardSecurity::Install(back);
     ASSERT_TRUE(back.LoadFromMemory(compact));
     ASSERT_EQ(backSecurity.SetPassword("usr"), 1);
-    EXPECT_EQ(back.GetInfoEntry("Title"), "Compact and plain");
     ASSERT_TRUE(backSecurity.RemoveEncryption());
-    TPDFObject* contents = back.PageTree().FindPage(1)->GetValue("Contents", true);
+    TPDFDocument plain;
+    ASSERT_TRUE(plain.LoadFromMemory(back.WriteToString()));
+    EXPECT_EQ(plain.GetInfoEntry("Title"), "Compact and plain");
+    TPDFObject* contents = plain.PageTree().FindPage(1)->GetValue("Contents", true);
     ASSERT_TRUE(contents && contents->AsStream());
     EXPECT_NE(contents->AsStream()->Decoded().find("(Line 19) Tj"), std::string::npos);
   }
