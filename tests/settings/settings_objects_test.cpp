@@ -55,7 +55,7 @@ TEST_F(SettingsTest, FirstStartHasTheDefaultsAndTheEndWritesEveryStoredProperty)
   for (const auto& n : reg.GetValueNames()) stored.insert(FoldCase(n));
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(stored.count("olopenzoomvalue") + stored.count("registrykey") + stored.count("name"), 0u);
-  EXPECT_EQ(stored.size(), 45u + 25u + 13u + 8u);  // cmisBackup and cmbackuppath once
+  EXPECT_EQ(stored.size(), 46u + 25u + 13u + 8u);  // cmisBackup and cmbackuppath once
   EXPECT_EQ(reg.ReadDWord("cmisBackup"), 1u);
   EXPECT_EQ(reg.ReadDWord("hAutoRun"), 0u);
   EXPECT_EQ(reg.ReadString("otLeft"), "72");
