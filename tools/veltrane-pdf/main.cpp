@@ -16,15 +16,10 @@ void PrintHelp(std::ostream& out) {
   // Usage lines vary from a few words to a whole line: the summary goes on the next line.
   for (const auto& c : veltrane::tool::Commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage, 3 written, but parts of the\n"
-         "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or
-"
-         "read with warnings.
-"
-         "
---compact (with any command that writes a PDF) saves it with object streams and a
-"
-         "cross-reference stream: a smaller file for PDF 1.5 readers and later.
-";
+         "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or\n"
+         "read with warnings.\n"
+         "\n--compact (with any command that writes a PDF) saves it with object streams and a\n"
+         "cross-reference stream: a smaller file for PDF 1.5 readers and later.\n";
 }
 
 }  // namespace
