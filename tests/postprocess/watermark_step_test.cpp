@@ -32,7 +32,7 @@ TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
   auto text = std::make_shared<watermark::TWaterMark>("Stamp", watermark::kTextKind);
   text->As<watermark::TextWatermark>()->Text = "STAMPED %Filename%";
   list.Add(text);
-  list.Add(std::make_shared<watermark::TWaterMark>("Logo", watermark::kImageKind));  // no drawer: fails
+  list.Add(std::make_shared<watermark::TWaterMark>("Logo", watermark::kImageKind));  // no picture: fails
   settings::TMergeSetting merge;
   merge.AutoLoad = false;
   merge.ifWatermark = true;
@@ -54,8 +54,9 @@ TEST(WatermarkStep, AppliesTheCheckedListInBothOrdersAndLogsFailures) {
                                              " " + ShellQuote(pdf) + " -");
       EXPECT_EQ(text, page == 2 ? "STAMPED report\n\n\f" : "\f") << page;  // once, after two runs
     }
-    ASSERT_EQ(log.size(), 4u);  // the image entry, twice: no drawer, not applied
-    EXPECT_NE(log[1].find("Veltrane:-Watermark \"Logo\" not applied to " + pdf), std::string::npos) << log[1];
+    ASSERT_EQ(log.size(), 2u);  // the image entry without a picture, once a run
+    for (const std::string& line : log)
+      EXPECT_NE(line.find("Veltrane:-Watermark \"Logo\" not applied to " + pdf), std::string::npos) << line;
   }
 
   merge.ifWatermark = false;
