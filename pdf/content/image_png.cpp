@@ -61,6 +61,11 @@ bool ReadPng(PngSource& source, PngRead& read) {
   png_set_user_limits(png, limits.maxSide, limits.maxSide);
   png_set_chunk_cache_max(png, 1000);
   png_set_chunk_malloc_max(png, 8u << 20);
+  // Side chunks (colour profile, texts, palettes of suggestions, camera data) are never used;
+  // reading them only costs time and memory on hostile files, whose lengths libpng would honour.
+  static const png_byte kIgnored[] = {'i', 'C', 'C', 'P', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
+                                      't', 'E', 'X', 't', 0, 's', 'P', 'L', 'T', 0, 'e', 'X', 'I', 'f', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 6);
   png_read_info(png, info);
   png_get_IHDR(png, info, &read.width, &read.height, &read.depth, &read.colorType, nullptr, nullptr, nullptr);
   if (read.width == 0 || read.height == 0 || static_cast<std::uint64_t>(read.width) * read.height > limits.maxPixels)
