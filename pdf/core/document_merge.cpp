@@ -61,12 +61,8 @@ std::vector<bool> ReachedFromPages(const ShiftedSource& source, TPDFObject* root
       if (number < 1 || number > highest || reached[static_cast<size_t>(number)]) continue;
       reached[static_cast<size_t>(number)] = true;
       pending.push_back(source.Object(number));
-    } else if (TPDFStream* stream = value->AsStream()) {
-      pending.push_back(stream->Dict());
-    } else if (TPDFDictionary* dict = value->AsDictionary()) {
-      for (int i = 0; i < dict->EntryCount(); ++i) pending.push_back(dict->EntryAt(i).second);
-    } else if (TPDFArray* array = value->AsArray()) {
-      for (int i = 0; i < array->Count(); ++i) pending.push_back(array->Get(i));
+    } else {
+      AppendChildren(value, pending);
     }
   }
   return reached;

@@ -73,27 +73,12 @@ std::unordered_set<std::int32_t> Reachable(TPDFDocument& doc, TPDFDictionary* tr
     TPDFObject* object = pending.back();
     pending.pop_back();
     if (object == nullptr) continue;
-    switch (object->Kind()) {
-      case ObjectKind::IndRef: {
-        TPDFIndRef* ref = object->AsIndRef();
-        if (!seen.insert(ref->RefNumber).second) break;
-        TPDFIndObj* target = doc.FindIndObj(ref->RefNumber, ref->RefGeneration);
-        if (target != nullptr) pending.push_back(target->Object);
-        break;
-      }
-      case ObjectKind::Array:
-        for (int i = 0; i < object->AsArray()->Count(); ++i) pending.push_back(object->AsArray()->Get(i));
-        break;
-      case ObjectKind::Dictionary:
-        for (int i = 0; i < object->AsDictionary()->EntryCount(); ++i) {
-          pending.push_back(object->AsDictionary()->EntryAt(i).second);
-        }
-        break;
-      case ObjectKind::Stream:
-        pending.push_back(object->AsStream()->Dict());
-        break;
-      default:
-        break;
+    if (TPDFIndRef* ref = object->AsIndRef()) {
+      if (!seen.insert(ref->RefNumber).second) continue;
+      TPDFIndObj* target = doc.FindIndObj(ref->RefNumber, ref->RefGeneration);
+      if (target != nullptr) pending.push_back(target->Object);
+    } else {
+      AppendChildren(object, pending);
     }
   }
   return seen;
@@ -122,28 +107,13 @@ class Renumbering {
       TPDFObject* object = pending.back();
       pending.pop_back();
       if (object == nullptr || !seen.insert(object).second) continue;
-      switch (object->Kind()) {
-        case ObjectKind::IndRef: {
-          TPDFIndRef* ref = object->AsIndRef();
-          refs_.emplace_back(ref, ref->RefNumber, ref->RefGeneration);
-          auto found = numbers_.find(ref->RefNumber);
-          ref->RefNumber = found == numbers_.end() ? 0 : found->second;
-          ref->RefGeneration = 0;
-          break;
-        }
-        case ObjectKind::Array:
-          for (int i = 0; i < object->AsArray()->Count(); ++i) pending.push_back(object->AsArray()->Get(i));
-          break;
-        case ObjectKind::Dictionary:
-          for (int i = 0; i < object->AsDictionary()->EntryCount(); ++i) {
-            pending.push_back(object->AsDictionary()->EntryAt(i).second);
-          }
-          break;
-        case ObjectKind::Stream:
-          pending.push_back(object->AsStream()->Dict());
-          break;
-        default:
-          break;
+      if (TPDFIndRef* ref = object->AsIndRef()) {
+        refs_.emplace_back(ref, ref->RefNumber, ref->RefGeneration);
+        auto found = numbers_.find(ref->RefNumber);
+        ref->RefNumber = found == numbers_.end() ? 0 : found->second;
+        ref->RefGeneration = 0;
+      } else {
+        AppendChildren(object, pending);
       }
     }
     for (auto& [entry, number, generation] : entries_) {

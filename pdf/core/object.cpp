@@ -224,4 +224,14 @@ TPDFObject* TPDFIndRef::Resolve() const {
   return resolve ? resolve(RefNumber, RefGeneration) : nullptr;
 }
 
+void AppendChildren(TPDFObject* object, std::vector<TPDFObject*>& out) {
+  if (TPDFStream* stream = object->AsStream()) {
+    out.push_back(stream->Dict());
+  } else if (TPDFDictionary* dict = object->AsDictionary()) {
+    for (int i = 0; i < dict->EntryCount(); ++i) out.push_back(dict->EntryAt(i).second);
+  } else if (TPDFArray* array = object->AsArray()) {
+    for (int i = 0; i < array->Count(); ++i) out.push_back(array->Get(i));
+  }
+}
+
 }  // namespace veltrane::pdf

@@ -221,4 +221,8 @@ void AppendLiteralString(std::string& out, std::string_view bytes);
 // Number reading of the file layer: digits, one '.', a leading '-'; anything else reads 0.
 double ReadNumberText(std::string_view text);
 
+// Adds the values directly below `object` to `out`: array items, dictionary values, a stream's
+// dictionary. References are not followed; walks of the object graph resolve them themselves.
+void AppendChildren(TPDFObject* object, std::vector<TPDFObject*>& out);
+
 }  // namespace veltrane::pdf
