@@ -213,8 +213,15 @@ bool BatchRun::ConvertJob(DocumentConverter& converter, const Job& job, const fs
       *reason = "Failed: the document type is not supported";
       return false;
     }
-    return converter.Convert(fs::absolute(job.JobPath), output, cancel_, reason) &&
-           (merge || converter.PostProcess(output, true, reason));
+    const bool ok = converter.Convert(fs::absolute(job.JobPath), output, cancel_, reason) && !cancel_ &&
+                    (merge || converter.PostProcess(output, true, reason));
+    if (!cancel_) return ok;
+    // Stopped while this document was in progress: it fails as cancelled, however far it got,
+    // so the outcome does not depend on which step the stop reached.
+    std::error_code ignored;
+    fs::remove(output, ignored);
+    *reason = settings::LangString(116);
+    return false;
   } catch (const std::exception& e) {
     *reason = std::string("Failed: ") + e.what();
     return false;

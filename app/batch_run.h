@@ -6,7 +6,7 @@
 //
 //   BatchRun run(list, converter, observer, {.output_folder = "/srv/out"});
 //   run.Start();            // the worker converts
-//   ...  run.Cancel();      // stops after the current job's wait
+//   ...  run.Cancel();      // the job in progress fails as cancelled, later ones never start
 //   run.Wait();             // RunFinished has been sent by then
 //
 // While a run is active the list belongs to it: its owner reads rows only in the observer's calls

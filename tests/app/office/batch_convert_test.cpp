@@ -102,15 +102,17 @@ TEST_F(BatchConvert, ListWithLogThenMerge) {
 
 TEST_F(BatchConvert, InterruptDuringTheSecondJob) {
   const std::string cmd = "cd " + Q(home_) + " && exec " + Q(kBin / "veltrane") + " --batch out " +
-                          Q(kCorpus / "jgm+pandoc" / "headers.docx") + " " + Q(home_ / "a, \"b\".docx") + " " +
-                          Q(kCorpus / "apache+poi" / "stress014.docx") + " 2>batch.err";
+                          Q(kCorpus / "jgm+pandoc" / "headers.docx") + " " +
+                          Q(kCorpus / "apache+poi" / "stress014.docx") + " " + Q(home_ / "a, \"b\".docx") +
+                          " 2>batch.err";
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Job 2 has started once job 1's line is written.
+  // Job 2 has started once job 1's line is written; it is the longest document, so the
+  // interrupt lands inside it rather than between two jobs.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (RunCommand("grep -q '\\[1/3\\]' " + Q(home_ / "batch.err")).code != 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -121,8 +123,9 @@ TEST_F(BatchConvert, InterruptDuringTheSecondJob) {
   EXPECT_EQ(WEXITSTATUS(status), 13) << RunCommand("cat " + Q(home_ / "batch.err")).out;
   EXPECT_TRUE(fs::exists(home_ / "out" / "headers.pdf"));
   EXPECT_FALSE(fs::exists(home_ / "out" / "stress014.pdf"));
+  EXPECT_FALSE(fs::exists(home_ / "out" / "a, \"b\".pdf"));
   EXPECT_NE(RunCommand("cat " + Q(home_ / "batch.err")).out.find("1 of 3 documents converted, 1 failed, 1 cancelled"),
-            std::string::npos);
+            std::string::npos) << RunCommand("cat " + Q(home_ / "batch.err")).out;
   for (const auto& e : fs::directory_iterator(home_ / "out"))
     EXPECT_EQ(e.path().extension(), ".pdf") << "no temporary file: " << e.path();
   EXPECT_FALSE(OfficeLeft());
