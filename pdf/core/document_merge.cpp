@@ -8,6 +8,7 @@
 
 #include "pdf/core/document.h"
 #include "pdf/core/md5.h"
+#include "pdf/core/page_labels.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -118,6 +119,12 @@ bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options, 
   if (!source_root->Indirect) return false;
   const int target_pages = target.PageTree().PageCount();
   const int source_pages = source.PageTree().PageCount();
+  // Pages brought in to be drawn are not shown as pages of the target: they get no labels.
+  MergedPageLabels labels;
+  if (parts.forms) {
+    labels.Append(ReadPageLabels(target), target_pages);
+    labels.Append(ReadPageLabels(source), source_pages);
+  }
 
   if (options != 0) {
     TPDFStructure& pool = target.Pool();
@@ -231,6 +238,7 @@ bool MergeDocumentInto(TPDFDocument& target, TPDFDocument& source, int options, 
       }
     }
   }
+  if (const auto joined = labels.Result(); !joined.empty()) WritePageLabels(target, joined);
   target.RebuildPageTree();
   return true;
 }

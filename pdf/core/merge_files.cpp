@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "pdf/core/md5.h"
+#include "pdf/core/page_labels.h"
 #include "pdf/core/scratch_file.h"
 #include "pdf/core/merge_source.h"
 #include "pdf/core/smart_pdf_writer.h"
@@ -107,11 +108,14 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
   TPDFDictionary* form = nullptr;
   int64_t page_count = first->PageCount();
   int shift = 0;
+  MergedPageLabels labels;
   try {
     writer.WriteHeader();
     // The first source's page root and form change as later sources join;
-    // they are written after everything else.
+    // they are written after everything else, and so is its catalog, which gets the labels.
     first->MarkChanged(first->root_number(), root);
+    labels.Append(ReadPageLabels(first->document()), first->PageCount());
+    if (first->catalog_number() > 0 && first->catalog()) first->MarkChanged(first->catalog_number(), first->catalog());
     kids = first->MutableArray(root, "Kids");
     if (TPDFObject* ref = FormReference(*first)) {
       form = first->MutableDictionary(ref);
@@ -148,6 +152,7 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
       source.MarkChanged(source.root_number(), source_root);
       kids->Add(pool.NewIndRef(source.root_number() + shift, source.root_generation()));
       page_count += source.PageCount();
+      labels.Append(ReadPageLabels(source.document()), source.PageCount());
       if (TPDFObject* ref = form ? FormReference(source) : nullptr) {
         TPDFDictionary* source_form = source.Get(ref->AsIndRef()->RefNumber)->AsDictionary();
         TPDFArray* fields = first->MutableArray(form, "Fields");
@@ -166,6 +171,9 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
 
   try {
     root->SetValue("Count", pool.NewNumeric(static_cast<double>(page_count)));
+    if (const auto joined = labels.Result(); !joined.empty() && first->catalog()) {
+      first->catalog()->SetValue("PageLabels", PageLabelTree(pool, joined));
+    }
     std::vector<int> later;
     for (const auto& [number, object] : first->changed()) later.push_back(number);
     std::sort(later.begin(), later.end());

@@ -27,6 +27,9 @@ bool TMergeSource::Load(const std::string& path) {
   byNumber_.assign(static_cast<std::size_t>(doc_.HighestObjectNumber()) + 1, nullptr);
   for (const auto& entry : doc_.Objects()) byNumber_[static_cast<std::size_t>(entry->Number)] = entry.get();
   catalog_ = doc_.Catalog();
+  if (TPDFObject* root = doc_.Trailer() ? doc_.Trailer()->GetValue("Root") : nullptr; root && root->AsIndRef()) {
+    catalogNumber_ = root->AsIndRef()->RefNumber;
+  }
   if (TPDFObject* pages = catalog_ != nullptr ? catalog_->GetValue("Pages") : nullptr; pages && pages->AsIndRef()) {
     rootNumber_ = pages->AsIndRef()->RefNumber;
     rootGeneration_ = pages->AsIndRef()->RefGeneration;

@@ -26,6 +26,8 @@ class TMergeSource {
   TPDFStructure& pool() { return doc_.Pool(); }
   TPDFDictionary* trailer() { return doc_.Trailer(); }
   TPDFDictionary* catalog() const { return catalog_; }
+  // 0 when /Root is not a reference.
+  int catalog_number() const { return catalogNumber_; }
   TPDFDictionary* root() const { return root_; }
   int root_number() const { return rootNumber_; }
   int root_generation() const { return rootGeneration_; }
@@ -61,6 +63,7 @@ class TMergeSource {
   TPDFDocument doc_;
   std::vector<TPDFIndObj*> byNumber_;
   TPDFDictionary* catalog_ = nullptr;
+  int catalogNumber_ = 0;
   TPDFDictionary* root_ = nullptr;
   int rootNumber_ = 0;
   int rootGeneration_ = 0;

@@ -79,11 +79,11 @@ std::vector<PageLabelRange> ReadPageLabels(TPDFDocument& doc) {
 void WritePageLabels(TPDFDocument& doc, const std::vector<PageLabelRange>& ranges) {
   TPDFDictionary* catalog = doc.Catalog();
   if (catalog == nullptr) return;
-  if (ranges.empty()) {
-    catalog->Delete("PageLabels");
-    return;
-  }
-  TPDFStructure& pool = doc.Pool();
+  catalog->Delete("PageLabels");
+  if (!ranges.empty()) catalog->SetValue("PageLabels", doc.NewReference(PageLabelTree(doc.Pool(), ranges)));
+}
+
+TPDFDictionary* PageLabelTree(TPDFStructure& pool, const std::vector<PageLabelRange>& ranges) {
   TPDFArray* nums = pool.NewArray();
   for (const PageLabelRange& range : ranges) {
     TPDFDictionary* label = pool.NewDictionary();
@@ -95,8 +95,7 @@ void WritePageLabels(TPDFDocument& doc, const std::vector<PageLabelRange>& range
   }
   TPDFDictionary* tree = pool.NewDictionary();
   tree->SetValue("Nums", nums);
-  catalog->Delete("PageLabels");
-  catalog->SetValue("PageLabels", doc.NewReference(tree));
+  return tree;
 }
 
 std::string PageLabelText(const std::vector<PageLabelRange>& ranges, int page) {
@@ -139,6 +138,25 @@ std::vector<PageLabelRange> JoinPageLabels(const std::vector<PageLabelRange>& fi
     range.firstPage += firstPages;
     out.push_back(std::move(range));
   }
+  return out;
+}
+
+void MergedPageLabels::Append(std::vector<PageLabelRange> part, int pages) {
+  if (pages <= 0) return;  // nothing to label, and its ranges would share a page with the next
+  labelled_ = labelled_ || !part.empty();
+  if (pages_ == 0) {
+    joined_ = std::move(part);
+    if (joined_.empty() || joined_.front().firstPage != 0) joined_.insert(joined_.begin(), PageLabelRange{});
+  } else {
+    joined_ = JoinPageLabels(joined_, pages_, part);
+  }
+  pages_ += pages;
+}
+
+std::vector<PageLabelRange> MergedPageLabels::Result() const {
+  if (!labelled_) return {};
+  std::vector<PageLabelRange> out = joined_;
+  out.erase(std::remove_if(out.begin() + 1, out.end(), [&](const auto& r) { return r.firstPage >= pages_; }), out.end());
   return out;
 }
 

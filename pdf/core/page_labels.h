@@ -12,6 +12,8 @@
 namespace veltrane::pdf {
 
 class TPDFDocument;
+class TPDFDictionary;
+class TPDFStructure;
 
 // From `firstPage` (0-based) to the next range's first page. Style: 'D' decimal, 'R' upper
 // roman, 'r' lower roman, 'A' upper letters (A..Z, AA..ZZ, ...), 'a' lower letters, 0 prefix
@@ -31,6 +33,8 @@ std::vector<PageLabelRange> ReadPageLabels(TPDFDocument& doc);
 // Sets /PageLabels to one flat number tree of these ranges; an empty list removes it. Ranges
 // must be sorted by first page, the first one starting at page 0.
 void WritePageLabels(TPDFDocument& doc, const std::vector<PageLabelRange>& ranges);
+// The flat number tree of these ranges, made in `pool`, for a catalog's /PageLabels.
+TPDFDictionary* PageLabelTree(TPDFStructure& pool, const std::vector<PageLabelRange>& ranges);
 // The label of a 0-based page as a PDF text string: prefix + number in the range's style;
 // before the first range the page number itself.
 std::string PageLabelText(const std::vector<PageLabelRange>& ranges, int page);
@@ -39,5 +43,19 @@ std::string PageLabelText(const std::vector<PageLabelRange>& ranges, int page);
 // each part keeps its labels; a part without labels shows its own page numbers 1, 2, ...
 std::vector<PageLabelRange> JoinPageLabels(const std::vector<PageLabelRange>& first, int firstPages,
                                            const std::vector<PageLabelRange>& second);
+
+// The labels of a merged document, built part by part in page order. Each part keeps its
+// labels; a part without labels shows its own page numbers 1, 2, ... as it would alone.
+// Empty when no part has labels, so that a merge of unlabelled files stays unlabelled.
+class MergedPageLabels {
+ public:
+  void Append(std::vector<PageLabelRange> part, int pages);
+  std::vector<PageLabelRange> Result() const;
+
+ private:
+  std::vector<PageLabelRange> joined_;
+  int pages_ = 0;
+  bool labelled_ = false;
+};
 
 }  // namespace veltrane::pdf

@@ -65,6 +65,18 @@ info=$("$tool" info "$work/labelled.pdf")
 for line in 'page labels: i to iv (pages 1-4)' 'page labels: 1 to 16 (pages 5-20)' 'page labels: App-C to App-PP (pages 21-60)'; do
   grep -qxF "$line" <<<"$info" || fail "info lacks '$line'"
 done
+# A merge keeps each part's labels; a part without labels counts its own pages from 1.
+page_labels() { qpdf --json --json-key=pages "$1" | python3 -c '
+import json, sys
+print(" ".join(json.dumps(p["label"], sort_keys=True) for p in json.load(sys.stdin)["pages"]))'; }
+"$tool" labels "$work/own.pdf" "$work/roman.pdf" --from 1 --style roman --from 3 || fail "labels of own"
+"$tool" merge "$work/merged.pdf" "$work/roman.pdf" "$work/mixed.pdf" || fail "merge of labelled and unlabelled"
+qpdf --check "$work/merged.pdf" >/dev/null 2>&1 || fail "qpdf --check of the labelled merge"
+expected='{"/S": "/r", "/St": 1} {"/S": "/r", "/St": 2} {"/S": "/D", "/St": 1} {"/S": "/D", "/St": 2} '
+expected+='{"/S": "/D", "/St": 1} {"/S": "/D", "/St": 2} {"/S": "/D", "/St": 3} {"/S": "/D", "/St": 4} {"/S": "/D", "/St": 5}'
+[ "$(page_labels "$work/merged.pdf")" = "$expected" ] || { fail "labels of the merge"; page_labels "$work/merged.pdf"; }
+"$tool" merge "$work/plain.pdf" "$work/own.pdf" "$work/mixed.pdf" && [ -z "$(labels "$work/plain.pdf")" ] ||
+  fail "a merge of unlabelled files got labels"
 "$tool" labels "$work/labelled.pdf" "$work/cleared.pdf" --clear && [ -z "$(labels "$work/cleared.pdf")" ] || fail "labels --clear"
 "$tool" labels "$in" "$work/bad.pdf" --from 2 2>/dev/null && fail "a first range past page 1 was accepted"
 "$tool" labels "$in" "$work/bad.pdf" --from 1 --style greek 2>/dev/null && fail "an unknown style was accepted"

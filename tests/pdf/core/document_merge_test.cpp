@@ -4,6 +4,7 @@
 
 #include "merge_test_pdfs.h"
 #include "pdf/core/document.h"
+#include "pdf/core/page_labels.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -21,8 +22,12 @@ TEST(MergeDocument, PagesFollowAndSameNamedFieldsStayApart) {
   TPDFDocument target, source;
   ASSERT_TRUE(target.LoadFromMemory(BuildPdf({{"T1", "T2"}, {"name"}})));
   ASSERT_TRUE(source.LoadFromMemory(BuildPdf({{"S1", "S2", "S3"}, {"name"}, true, false, true})));
+  WritePageLabels(source, {{0, 'R', "S-", 1}});
   const int shift = target.HighestObjectNumber();
   ASSERT_TRUE(MergeDocumentInto(target, source, 0));
+  // The unlabelled target keeps its page numbers; the source its labels.
+  const std::vector<PageLabelRange> labels = {{0, 'D', "", 1}, {2, 'R', "S-", 1}};
+  EXPECT_EQ(ReadPageLabels(target), labels);
 
   ASSERT_EQ(target.PageTree().PageCount(), 5);
   const char* expected[] = {"(T1)", "(T2)", "(S1)", "(S2)", "(S3)"};

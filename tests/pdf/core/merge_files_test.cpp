@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pdf/core/merge_source.h"
+#include "pdf/core/page_labels.h"
 #include "merge_test_pdfs.h"
 
 namespace veltrane::pdf {
@@ -160,6 +161,29 @@ TEST_F(MergeFilesTest, FailuresKeepTheResultCodesAndNeverTouchTheOutput) {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
+}
+
+TEST_F(MergeFilesTest, EachPartKeepsItsPageLabels) {
+  const auto labelled = [&](const std::string& name, const TestPdf& spec, const std::vector<PageLabelRange>& ranges) {
+    TPDFDocument doc;
+    EXPECT_TRUE(doc.LoadFromFile(Make(name, spec)));
+    WritePageLabels(doc, ranges);
+    EXPECT_TRUE(doc.SaveToFile(Path(name)));
+    return Path(name);
+  };
+  const auto a = labelled("a.pdf", {{"A1", "A2", "A3"}}, {{0, 'r', "", 1}, {2, 'D', "", 1}});
+  const auto b = Make("b.pdf", {{"B1", "B2"}});
+  const auto c = labelled("c.pdf", {{"C1"}}, {{0, 'A', "X-", 1}});
+  ASSERT_EQ(MergePdfFiles({a, b, c}, Path("out.pdf")).merged, 3);
+  TPDFDocument out;
+  ASSERT_TRUE(out.LoadFromFile(Path("out.pdf"))) << out.LastErrorText();
+  const std::vector<PageLabelRange> expected = {{0, 'r', "", 1}, {2, 'D', "", 1}, {3, 'D', "", 1}, {5, 'A', "X-", 1}};
+  EXPECT_EQ(ReadPageLabels(out), expected);
+  // A merge of unlabelled files stays unlabelled.
+  ASSERT_EQ(MergePdfFiles({b, b}, Path("plain.pdf")).merged, 2);
+  TPDFDocument plain;
+  ASSERT_TRUE(plain.LoadFromFile(Path("plain.pdf")));
+  EXPECT_EQ(plain.Catalog()->GetValue("PageLabels"), nullptr);
 }
 
 TEST_F(MergeFilesTest, FileListNeedsAWritableTempFolder) {

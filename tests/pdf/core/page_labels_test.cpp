@@ -64,3 +64,26 @@ TEST(PageLabels, JoiningKeepsEachPartsLabels) {
   };
   for (const auto& c : cases) EXPECT_EQ(JoinPageLabels(c.first, 5, c.second), c.joined) << c.name;
 }
+
+TEST(PageLabels, MergedPartsEachKeepTheirNumbering) {
+  using Part = std::pair<std::vector<PageLabelRange>, int>;
+  const std::vector<PageLabelRange> roman = {{0, 'r', "", 1}, {2, 'D', "", 1}};
+  const struct {
+    const char* name;
+    std::vector<Part> parts;
+    std::vector<PageLabelRange> merged;
+  } cases[] = {
+      {"unlabelled between labelled", {{roman, 3}, {{}, 2}, {{{0, 'A', "X-", 1}}, 1}},
+       {{0, 'r', "", 1}, {2, 'D', "", 1}, {3, 'D', "", 1}, {5, 'A', "X-", 1}}},
+      {"only the last labelled", {{{}, 2}, {{}, 3}, {{{1, 'r', "", 1}}, 2}},
+       {{0, 'D', "", 1}, {2, 'D', "", 1}, {5, 'D', "", 1}, {6, 'r', "", 1}}},
+      {"none labelled", {{{}, 2}, {{}, 3}}, {}},
+      // A part without pages adds nothing; a range past the last page is dropped.
+      {"empty part, stray range", {{{}, 0}, {{{0, 'R', "", 1}, {4, 'D', "", 1}}, 2}, {{}, 0}}, {{0, 'R', "", 1}}},
+  };
+  for (const auto& c : cases) {
+    MergedPageLabels labels;
+    for (const auto& [ranges, pages] : c.parts) labels.Append(ranges, pages);
+    EXPECT_EQ(labels.Result(), c.merged) << c.name;
+  }
+}
