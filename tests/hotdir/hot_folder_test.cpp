@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -40,6 +41,16 @@ std::string OnePagePdf() {
     pdf += line;
   }
   return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// Until `done` holds; false after `limit`. Threads of a loaded machine may wait long for their turn.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
 }
 
 class FakeHotConverter : public HotFileConverter {
@@ -138,10 +149,10 @@ TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
   Write(empty, "");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Write(doc, "first");
+  const auto started = std::chrono::steady_clock::now();  // the quiet period runs from the offer
   for (const auto& p : {empty, fifo, doc, doc}) queue.Offer(p);
   EXPECT_EQ(queue.size(), 2u + 1);
 
-  const auto started = std::chrono::steady_clock::now();
   auto ready = queue.WaitForReady(stop);
   ASSERT_TRUE(ready);
   EXPECT_EQ(ready->path, doc);
@@ -186,15 +197,18 @@ TEST_F(HotFolderTest, QueueHandsAFileInProgressToNoOtherWorker) {
   ASSERT_TRUE(first);
   queue.Offer(doc);  // a late event while the first worker converts it
   std::optional<ReadyFile> second;
-  std::thread other([&] { second = queue.WaitForReady(stop); });
+  std::atomic<bool> returned{false};
+  std::thread other([&] {
+    second = queue.WaitForReady(stop);
+    returned = true;
+  });
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(queue.size(), 1u);
   queue.Done(*first);  // the same state: the late event queues nothing
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(queue.size(), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return queue.size() == 0; }));
   Write(doc, "changed");
   queue.Offer(doc);
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(WaitUntil([&] { return returned.load(); }));
   stop = true;
   queue.Wake();
   other.join();
@@ -258,9 +272,7 @@ TEST_P(HotFolderMonitors, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDelete
   std::this_thread::sleep_for(500ms);
   Write(in / "late.txt", "filled");
 
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (converter.Converted().size() < 6 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
+  WaitUntil([&] { return converter.Converted().size() >= 6; });
   std::this_thread::sleep_for(o.polling ? 2500ms : 800ms);  // late duplicates would show up now
   service.Stop();
 
@@ -310,12 +322,11 @@ TEST_F(HotFolderTest, WorkersSideBySideConvertEachFileOnceWithDistinctNamesAndWh
   for (int i = 0; i < kFiles; ++i)
     Write(dir_ / "in" / std::string(1, static_cast<char>('a' + i % 3)) / ("doc" + std::to_string(i / 3) + ".txt"),
           "text " + std::to_string(i));
-  std::size_t total = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  for (; total < kFiles && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-    total = 0;
+  WaitUntil([&] {
+    std::size_t total = 0;
     for (auto& c : converters) total += c.Converted().size();
-  }
+    return total >= static_cast<std::size_t>(kFiles);
+  });
   std::this_thread::sleep_for(500ms);  // a second conversion of a file would show up now
   service.Stop();
 
@@ -374,7 +385,10 @@ TEST_F(HotFolderTest, LostChangesAreFoundByScanningAgain) {
   monitor.InjectQueueOverflow();
   std::this_thread::sleep_for(300ms);
   Write(in / "new" / "deeper" / "after.txt", "the new folder is watched");
-  std::this_thread::sleep_for(300ms);
+  WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported.size() >= 4;
+  });
   monitor.Stop();
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(reported, (std::set<std::string>{"a.docx", "m.doc", "new/deeper/b.rtf", "new/deeper/after.txt"}));
