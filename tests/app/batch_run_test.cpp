@@ -203,7 +203,7 @@ TEST_F(BatchRunTest, RunFinishedIsSentAfterAFailureOutsideTheJobs) {
 }
 
 // Several converters side by side: the same rows, names, outputs and reports as with one, while
-// a slow first document lets the later ones finish before it.
+// a slow first document (held until another one is converted) lets the later ones finish before it.
 TEST_F(BatchRunTest, SeveralConvertersGiveTheResultsOfOne) {
   Add({"slow.doc", "a.doc", "a.docx", "broken.doc", "notes.pdf", "sub/a.doc", "b.rtf"});
   struct Result {
@@ -213,10 +213,12 @@ TEST_F(BatchRunTest, SeveralConvertersGiveTheResultsOfOne) {
   auto run = [&](std::size_t workers, bool merge) {
     std::vector<std::unique_ptr<FakeConverter>> fakes;
     std::vector<DocumentConverter*> converters;
+    std::atomic<int> converted{0};
     for (std::size_t w = 0; w < workers; ++w) {
       fakes.push_back(std::make_unique<FakeConverter>());
       fakes.back()->unopenable = {"broken.doc"};
       fakes.back()->slow = {"slow.doc"};
+      if (workers > 1) fakes.back()->converted_anywhere = &converted;
       converters.push_back(fakes.back().get());
     }
     fs::remove_all(dir_ / "out");

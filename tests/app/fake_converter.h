@@ -22,7 +22,8 @@ inline std::string Read(const std::filesystem::path& p) {
 }
 
 // Prints "pdf of <name>" for every document; names listed in `unopenable` do not open, the one
-// named `blocks` waits until the run is cancelled, those in `slow` take a while.
+// named `blocks` waits until the run is cancelled, those in `slow` take a while: 150 ms, or with
+// fakes side by side sharing `converted_anywhere`, until another document has been converted.
 class FakeConverter : public app::DocumentConverter {
  public:
   std::vector<std::string> unopenable, failing_postprocess, slow;
@@ -39,8 +40,13 @@ class FakeConverter : public app::DocumentConverter {
     if (!document.is_absolute()) calls.push_back("relative path");
     for (const auto& u : unopenable)
       if (u == name) return *reason = settings::LangString(118), false;
-    for (const auto& s : slow)
-      if (s == name) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (const auto& s : slow) {
+      if (s != name) continue;
+      if (!converted_anywhere) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (converted_anywhere && *converted_anywhere == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (name == blocks) {
       started_blocking = true;
       while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -48,6 +54,7 @@ class FakeConverter : public app::DocumentConverter {
       return false;
     }
     std::ofstream(output, std::ios::binary) << "pdf of " << name << ";";
+    if (converted_anywhere) ++*converted_anywhere;
     return true;
   }
   bool PostProcess(const std::filesystem::path& pdf, bool with_headings, std::string* reason) override {
@@ -75,6 +82,7 @@ class FakeConverter : public app::DocumentConverter {
   }
 
   std::atomic<bool> started_blocking{false};
+  std::atomic<int>* converted_anywhere = nullptr;
 };
 
 }  // namespace veltrane::testing
