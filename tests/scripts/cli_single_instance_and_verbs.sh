@@ -37,9 +37,12 @@ check "desktop entry removed" test ! -e "$entry"
 # Another instance holds the lock: a command-line conversion ends at once, silently, with 10.
 mkdir -p "$VELTRANE_HOME/run"
 lock=$VELTRANE_HOME/run/Veltrane.lock
-(exec 9>"$lock"; flock -n 9 && exec sleep 60) &   # the sleep itself holds the lock
+# The holder waits for the lock (a probe below may hold it for a moment); the sleep itself holds it.
+(exec 9>"$lock"; flock 9 && exec sleep 300) &
 holder=$!
-for _ in $(seq 50); do flock -n "$lock" true || break; sleep 0.1; done
+taken=0
+for _ in $(seq 600); do flock -n "$lock" true || { taken=1; break; }; sleep 0.1; done
+check "the other instance holds the lock" test "$taken" -eq 1
 QT_QPA_PLATFORM=offscreen "$bin/veltrane" "$work/in.docx" "$work/out.pdf" >"$work/out" 2>"$work/err"
 code=$?
 check "second command-line start exits 10 (got $code)" test "$code" -eq 10
