@@ -54,7 +54,8 @@ class PluginSettingsTest : public QObject {
     QProcess holder;
     holder.start("flock", {lock, "sleep", "30"});
     QVERIFY(holder.waitForStarted());
-    QTest::qWait(300);  // the lock is taken
+    // Until the lock is taken (flock -n fails while it is held).
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute("flock", {"-n", lock, "true"}) != 0, 60000);
     QString seen;
     QCOMPARE(Run(&seen), 0);
     QVERIFY2(seen.isEmpty(), qPrintable(seen));
