@@ -44,12 +44,6 @@ struct FoundFile {
   int index = 0;
 };
 
-// fontconfig is not safe for concurrent configuration loading.
-std::mutex& FontconfigMutex() {
-  static std::mutex m;
-  return m;
-}
-
 std::optional<FoundFile> FindFile(const FontRequest& request) {
   std::lock_guard lock(FontconfigMutex());
   FcPattern* pattern = FcPatternCreate();
@@ -94,6 +88,11 @@ std::optional<FoundFile> FindFile(const FontRequest& request) {
 }
 
 }  // namespace
+
+std::mutex& FontconfigMutex() {
+  static std::mutex m;
+  return m;
+}
 
 struct SystemFont::Impl {
   FT_Library library = nullptr;

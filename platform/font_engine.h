@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ struct KerningPair {
   char32_t first = 0, second = 0;
   int adjust = 0;  // thousandths of an em, negative moves closer
 };
+
+// Held by every use of fontconfig in the process (font lookups of a conversion, the font lists of
+// the dialogs): fontconfig loads its configuration lazily and is not safe to use from two
+// threads at once.
+std::mutex& FontconfigMutex();
 
 class SystemFont {
  public:

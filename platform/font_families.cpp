@@ -6,10 +6,13 @@
 #include <set>
 #include <strings.h>
 
+#include "platform/font_engine.h"
+
 namespace veltrane::platform {
 
 std::vector<std::string> TrueTypeFamilies() {
   std::vector<std::string> names;
+  std::lock_guard lock(FontconfigMutex());
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
