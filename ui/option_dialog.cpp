@@ -11,6 +11,7 @@
 #include "settings/language.h"
 #include "settings/run_at_logon.h"
 #include "ui/frame_layout.h"
+#include "ui/image_dialog.h"
 #include "ui/language_widgets.h"
 #include "ui/option_controls.h"
 #include "ui/option_page_number_page.h"
@@ -68,15 +69,17 @@ TfrmOption::TfrmOption(settings::ApplicationSettings& settings, QWidget* parent)
   column->addWidget(tabs_, 1);
   column->addWidget(buttons);
 
-  // Text watermarks have their editor; pictures wait for theirs.
-  watermark_->SetEditor(
-      [this](watermark::TWaterMark& entry, bool adding, QWidget* parent) {
-        if (entry.Kind() != 0) return false;
-        TfrmTextSet editor(entry, adding, output_.watermarks.list,
-                           output_.watermark_files.list_file.parent_path() / "FontList.txt", parent);
-        return editor.exec() == QDialog::Accepted;
-      },
-      false);
+  // Text and image watermarks have their editors; the other kinds none.
+  watermark_->SetEditor([this](watermark::TWaterMark& entry, bool adding, QWidget* parent) {
+    if (entry.Kind() == watermark::kImageKind) {
+      TfrmImage editor(entry, adding, output_.watermarks.list, parent);
+      return editor.exec() == QDialog::Accepted;
+    }
+    if (entry.Kind() != watermark::kTextKind) return false;
+    TfrmTextSet editor(entry, adding, output_.watermarks.list,
+                       output_.watermark_files.list_file.parent_path() / "FontList.txt", parent);
+    return editor.exec() == QDialog::Accepted;
+  });
 
   ApplyLanguage();
   LoadAll();

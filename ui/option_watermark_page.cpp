@@ -22,12 +22,12 @@
 namespace veltrane::ui {
 namespace {
 
-QString KindCaption(int kind) {
-  switch (kind) {
-    case 0: return QObject::tr("Text");
-    case 1: return QObject::tr("Image");
-    default: return QString();
-  }
+// The "Type" column by kind number: the language file's [WatermarkTypes], English otherwise;
+// the other kinds have none.
+std::vector<std::string> KindCaptions() {
+  std::vector<std::string> names = {"Text", "Image"};
+  settings::LoadStringTable(names, 1, settings::LanguageIni(), "WatermarkTypes");
+  return names;
 }
 
 // The list view, where the Delete key deletes the selection.
@@ -88,9 +88,8 @@ OptionWatermarkPage::OptionWatermarkPage(app::CheckedWatermarks& watermarks, con
   connect(up_, &QAction::triggered, this, [this] { MoveSelected(-1); });
 }
 
-void OptionWatermarkPage::SetEditor(Editor editor, bool edits_images) {
+void OptionWatermarkPage::SetEditor(Editor editor) {
   editor_ = std::move(editor);
-  edits_images_ = edits_images;
   UpdateEnabling();
 }
 
@@ -100,11 +99,11 @@ void OptionWatermarkPage::UpdateEnabling() {
   tools_->setEnabled(on);
   tools_->setVisible(on);
   add_text_->setEnabled(on && editor_);
-  add_image_->setEnabled(on && editor_ && edits_images_);
+  add_image_->setEnabled(on && editor_);
   const int row = SelectedRow();
   const bool selected = on && !list_->selectedItems().isEmpty();
   const int kind = row >= 0 ? watermarks_.list[row].Kind() : -1;
-  edit_->setEnabled(selected && editor_ && (kind == 0 || (kind == 1 && edits_images_)));
+  edit_->setEnabled(selected && editor_ && (kind == watermark::kTextKind || kind == watermark::kImageKind));
   delete_->setEnabled(selected);
   down_->setEnabled(selected);
   up_->setEnabled(selected);
@@ -112,8 +111,10 @@ void OptionWatermarkPage::UpdateEnabling() {
 
 void OptionWatermarkPage::FillList() {
   list_->clear();
+  const std::vector<std::string> kinds = KindCaptions();
   for (int i = 0; i < watermarks_.list.Count(); ++i) {
-    auto* item = new QTreeWidgetItem(list_, {Qs(watermarks_.list[i].Name), KindCaption(watermarks_.list[i].Kind())});
+    const auto kind = static_cast<size_t>(watermarks_.list[i].Kind());
+    auto* item = new QTreeWidgetItem(list_, {Qs(watermarks_.list[i].Name), kind < kinds.size() ? Qs(kinds[kind]) : QString()});
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     const bool checked = static_cast<size_t>(i) < watermarks_.checked.size() && watermarks_.checked[static_cast<size_t>(i)];
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
@@ -158,7 +159,7 @@ int OptionWatermarkPage::SelectedRow() const {
 }
 
 void OptionWatermarkPage::AddEntry(int kind) {
-  if (!editor_ || (kind == 1 && !edits_images_)) return;
+  if (!editor_) return;
   auto entry = std::make_shared<watermark::TWaterMark>(settings::LangString(kind == 0 ? 60 : 73), kind);
   if (!editor_(*entry, true, this)) return;
   TakeCheckMarks();
@@ -173,7 +174,7 @@ void OptionWatermarkPage::EditSelected() {
   const int row = SelectedRow();
   if (row < 0 || !editor_) return;
   const int kind = watermarks_.list[row].Kind();
-  if (kind != 0 && !(kind == 1 && edits_images_)) return;
+  if (kind != watermark::kTextKind && kind != watermark::kImageKind) return;
   if (!editor_(watermarks_.list[row], false, this)) return;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) list_->topLevelItem(i)->setText(0, Qs(watermarks_.list[i].Name));
   Save();

@@ -31,10 +31,10 @@ class OptionWatermarkPage : public QWidget {
   OptionWatermarkPage(app::CheckedWatermarks& watermarks, const app::WatermarkFiles& files,
                       settings::TMergeSetting& merge, QWidget* parent);
 
-  // Opens the editor of the entry's kind; true when the user confirmed. Unset: entries cannot be
-  // added or edited; image entries only when `edits_images`.
+  // Opens the editor of the entry's kind (text and image entries have one); true when the user
+  // confirmed. Unset: entries cannot be added or edited.
   using Editor = std::function<bool(watermark::TWaterMark& entry, bool adding, QWidget* parent)>;
-  void SetEditor(Editor editor, bool edits_images = true);
+  void SetEditor(Editor editor);
 
   void Load();             // the switch and the list with its check marks
   bool Switch() const;     // "Applying Watermark"
@@ -58,7 +58,6 @@ class OptionWatermarkPage : public QWidget {
   const app::WatermarkFiles& files_;
   settings::TMergeSetting& merge_;
   Editor editor_;
-  bool edits_images_ = false;
   QCheckBox* on_;
   QTreeWidget* list_;
   QToolBar* tools_;

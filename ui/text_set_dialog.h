@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,6 +28,11 @@ class TextWatermark;
 }
 
 namespace veltrane::ui {
+
+class DistanceEdit;
+class MarginsGroup;
+class PositionGroup;
+class WatermarkPreviewFrame;
 
 class TfrmTextSet : public QDialog {
  public:
@@ -47,7 +51,6 @@ class TfrmTextSet : public QDialog {
   void Changed();    // a control changed: into the copy (when the guard allows)
   void UnitChanged();
   void UpdateEnabling();
-  void CheckMargin(int which);
   void FillFontList();
   void RefreshPreview();
 
@@ -72,20 +75,16 @@ class TfrmTextSet : public QDialog {
   QComboBox* layout_;
   QCheckBox* tile_;
   QCheckBox* background_;
-  QLineEdit* tile_x_;
-  QLineEdit* tile_y_;
-  QSpinBox* tile_x_spin_;
-  QSpinBox* tile_y_spin_;
+  DistanceEdit* tile_x_;
+  DistanceEdit* tile_y_;
   QWidget* tile_labels_[2];
-  QButtonGroup* position_;
-  QLineEdit* margins_[4];      // top, left, right, bottom
-  QSpinBox* margin_spins_[4];
-  QCheckBox* percentage_;
+  PositionGroup* position_;
+  MarginsGroup* margins_;
   QSlider* opacity_;
   QSpinBox* rotation_;
   QComboBox* unit_;
   QPushButton* ok_;
-  QLabel* preview_;
+  WatermarkPreviewFrame* preview_;
   QTimer* refresh_;  // typing refreshes once after a pause
   int color_value_ = 0;
   QImage preview_page_;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of every page of the options dialog, of the text watermark editor and of the layout picker under a real X server
+# Screenshots of every page of the options dialog, of both watermark editors and of the layout picker under a real X server
 # (xcb), at scale 1 and 2; each is checked not blank and without cut-off text, and kept in
 # <build>/screenshots/options for people to look at.
 #   tests/scripts/gui_options_screenshots.sh build/bin
@@ -12,5 +12,5 @@ for scale in 1 2; do
     xvfb-run -a -s "-screen 0 1600x1200x24" "$bin/test_ui_options_screenshots_test" -silent
 done
 count=$(find "$out" -name '*.png' | wc -l)
-[ "$count" -ge 24 ] || { echo "only $count screenshots in $out" >&2; exit 1; }
+[ "$count" -ge 26 ] || { echo "only $count screenshots in $out" >&2; exit 1; }
 echo "gui_options_screenshots: $count screenshots in $out"

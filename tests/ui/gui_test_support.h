@@ -3,12 +3,21 @@
 // answered by a single-shot timer.
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+
+#include "platform/locations.h"
+#include "platform/registry.h"
+#include "settings/language.h"
 
 namespace veltrane::testing {
 
@@ -48,5 +57,73 @@ inline void AnswerNextBox(SeenBox& seen, int delay_ms = 0) {
     box->done(QMessageBox::Ok);
   });
 }
+
+// How far a page as we render it lies from pdftoppm's render of the same PDF at 72 pixels per
+// inch: the mean difference per channel (0 to 255); -1 when pdftoppm fails or the sizes differ.
+inline double MeanDifferenceFromPdftoppm(const std::filesystem::path& pdf, const QImage& ours) {
+  const std::filesystem::path png = pdf.parent_path() / (pdf.stem().string() + "-pdftoppm");
+  if (std::system(("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()) != 0)
+    return -1;
+  const QImage theirs = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+  if (theirs.size() != ours.size()) return -1;
+  long long difference = 0;
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x) {
+      const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+  return double(difference) / (double(ours.width()) * ours.height() * 3);
+}
+
+// A second language file beside the program: English.lng with every value of the given sections
+// marked by a leading "Ж" (each entry of a "||" list too), chosen in the registry and loaded
+// while the object lives. Needs a GuiHome for the registry.
+class MarkedLanguage {
+ public:
+  static constexpr const char* kMark = "Ж";
+
+  MarkedLanguage(const std::string& name, std::initializer_list<std::string> sections)
+      : file_(platform::ProgramFolder() / (name + ".lng")) {
+    std::ifstream english(platform::ProgramFolder() / "English.lng", std::ios::binary);
+    std::string text, section;
+    for (std::string line; std::getline(english, line);) {
+      if (!line.empty() && line[0] == '[') section = line;
+      const auto eq = line.find('=');
+      bool marked = false;
+      for (const auto& s : sections) marked = marked || section == "[" + s + "]";
+      if (marked && eq != std::string::npos) {
+        std::string value = line.substr(eq + 1);
+        if (!value.empty() && value.front() == '"') value = value.substr(1, value.size() - 2);
+        std::string translated;
+        size_t start = 0;
+        for (size_t bar; (bar = value.find("||", start)) != std::string::npos; start = bar + 2)
+          translated += kMark + value.substr(start, bar - start) + "||";
+        translated += kMark + value.substr(start);
+        line = line.substr(0, eq + 1) + "\"" + translated + "\"";
+      }
+      text += line + "\n";
+    }
+    std::ofstream(file_) << text;
+    platform::Registry reg(platform::Hive::CurrentUser);
+    reg.OpenKey("", true);
+    reg.WriteString("Language", name);
+    settings::LoadLanguage();
+  }
+  ~MarkedLanguage() {
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+    platform::Registry reg(platform::Hive::CurrentUser);
+    if (reg.OpenKey("", true)) reg.DeleteValue("Language");
+    settings::LoadLanguage();
+  }
+  MarkedLanguage(const MarkedLanguage&) = delete;
+  MarkedLanguage& operator=(const MarkedLanguage&) = delete;
+
+  // Whether a shown text came from the marked file (empty texts count as marked).
+  static bool Marked(const QString& shown) { return shown.isEmpty() || shown.startsWith(QString::fromUtf8(kMark)); }
+
+ private:
+  std::filesystem::path file_;
+};
 
 }  // namespace veltrane::testing

@@ -94,32 +94,8 @@ class OptionsDialogTest : public QObject {
   // A second language file whose every dialog text starts with "Ж": no text of the dialog keeps
   // its built-in English.
   void secondLanguageChangesTheWholeDialog() {
-    const std::filesystem::path english = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "English.lng";
-    const std::filesystem::path second = english.parent_path() / "VeltraneGuiTest.lng";
-    std::istringstream in(ReadFile(english));
-    std::string text, section;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line[0] == '[') section = line;
-      const auto eq = line.find('=');
-      if ((section == "[frmOption]" || section == "[Zoom]") && eq != std::string::npos) {
-        std::string value = line.substr(eq + 1);
-        if (!value.empty() && value.front() == '"') value = value.substr(1, value.size() - 2);
-        std::string translated;
-        size_t start = 0;
-        for (size_t bar; (bar = value.find("||", start)) != std::string::npos; start = bar + 2)
-          translated += "Ж" + value.substr(start, bar - start) + "||";
-        translated += "Ж" + value.substr(start);
-        line = line.substr(0, eq + 1) + "\"" + translated + "\"";
-      }
-      text += line + "\n";
-    }
-    std::ofstream(second) << text;
-    {
-      platform::Registry reg(platform::Hive::CurrentUser);
-      QVERIFY(reg.OpenKey("", true));
-      QVERIFY(reg.WriteString("Language", "VeltraneGuiTest"));
-    }
-    veltrane::settings::LoadLanguage();
+    auto marked = std::make_unique<veltrane::testing::MarkedLanguage>(
+        "VeltraneGuiTest", std::initializer_list<std::string>{"frmOption", "Zoom", "WatermarkTypes"});
     QStringList english_left;
     {
       Start s;
@@ -143,14 +119,10 @@ class OptionsDialogTest : public QObject {
       }
       auto* list = s.Get<QTreeWidget>("lvWatermark");
       for (int i = 0; i < list->columnCount(); ++i) check("lvWatermark", list->headerItem()->text(i));
+      QVERIFY(list->topLevelItemCount() > 0);  // the sample list: its type captions too
+      for (int i = 0; i < list->topLevelItemCount(); ++i) check("lvWatermark type", list->topLevelItem(i)->text(1));
     }
-    std::filesystem::remove(second);
-    {
-      platform::Registry reg(platform::Hive::CurrentUser);
-      QVERIFY(reg.OpenKey("", true));
-      reg.DeleteValue("Language");
-    }
-    veltrane::settings::LoadLanguage();
+    marked.reset();
     QVERIFY2(english_left.isEmpty(), qPrintable(english_left.join("\n")));
   }
 

@@ -2,6 +2,7 @@
 // the output judged by pdfinfo, qpdf and pdftotext.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -9,15 +10,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 
 #include "settings/application_settings.h"
 #include "settings/language.h"
 #include "tests/support/command_output.h"
 #include "tests/ui/gui_test_support.h"
+#include "ui/image_dialog.h"
 #include "ui/option_dialog.h"
 #include "ui/option_watermark_page.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark.h"
+#include "watermark/watermark_list.h"
 
 namespace fs = std::filesystem;
 using veltrane::testing::RunCommand;
@@ -57,9 +62,23 @@ class OptionsEndToEnd : public QObject {
       static_cast<QCheckBox*>(get("cbPageNumber"))->setChecked(true);
       static_cast<QLineEdit*>(get("edtPrefix"))->setText("Folio ");
       static_cast<QComboBox*>(get("cmbNumPerPage"))->setCurrentText("2");
-      // A text watermark added on the watermark page (the editor confirms with its text).
+      // A text watermark added on the watermark page (the editor confirms with its text), and an
+      // image watermark through its editor, given a picture of 90 x 30 pixels.
+      const fs::path picture = home.Path() / "seal.png";
+      QImage seal(90, 30, QImage::Format_RGB32);
+      seal.fill(Qt::darkGreen);
+      QVERIFY(seal.save(QString::fromStdString(picture.string())));
+      const veltrane::watermark::TWatermarkList no_names;
       auto* page = dialog.WatermarkPage();
-      page->SetEditor([](veltrane::watermark::TWaterMark& entry, bool, QWidget*) {
+      page->SetEditor([&](veltrane::watermark::TWaterMark& entry, bool adding, QWidget*) {
+        if (entry.Kind() == veltrane::watermark::kImageKind) {
+          veltrane::ui::TfrmImage editor(entry, adding, no_names, nullptr);
+          auto* image = editor.findChild<QLineEdit*>("edtImage");
+          image->setText(QString::fromStdString(picture.string()));
+          emit image->textEdited(image->text());
+          editor.accept();
+          return editor.result() == QDialog::Accepted;
+        }
         entry.Name = "Stamp";
         entry.As<veltrane::watermark::TextWatermark>()->Text = "DIALOGSTAMP";
         return true;
@@ -68,6 +87,8 @@ class OptionsEndToEnd : public QObject {
       auto* list = dialog.findChild<QTreeWidget*>("lvWatermark");
       for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
       page->AddEntry(0);
+      list->topLevelItem(list->topLevelItemCount() - 1)->setCheckState(0, Qt::Checked);
+      page->AddEntry(1);
       list->topLevelItem(list->topLevelItemCount() - 1)->setCheckState(0, Qt::Checked);
       QVERIFY(dialog.StoreAll());
     }  // the program ends: the settings are saved
@@ -85,6 +106,17 @@ class OptionsEndToEnd : public QObject {
     const std::string text = RunCommand("pdftotext " + Q(out) + " -").out;
     QVERIFY2(text.find("Folio 1") != std::string::npos && text.find("Folio 4") != std::string::npos, text.c_str());
     QVERIFY2(text.find("DIALOGSTAMP") != std::string::npos, "the text watermark is missing");
+    // The picture, 90 x 30 pixels, on every page: "page num type width height ..." per image.
+    const std::string images = RunCommand("pdfimages -list " + Q(out)).out;
+    std::set<int> pages;
+    std::istringstream rows(images);
+    for (std::string row; std::getline(rows, row);) {
+      std::istringstream fields(row);
+      std::string page, num, type, width, height;
+      fields >> page >> num >> type >> width >> height;
+      if (width == "90" && height == "30") pages.insert(std::atoi(page.c_str()));
+    }
+    QVERIFY2(pages.size() == 4, images.c_str());
 
     // Two pages per sheet apply to batch runs.
     fs::create_directories(home.Path() / "batch");

@@ -16,6 +16,7 @@
 #include "settings/language.h"
 #include "tests/ui/gui_test_support.h"
 #include "ui/frame_npages_layout.h"
+#include "ui/image_dialog.h"
 #include "ui/option_dialog.h"
 #include "ui/text_set_dialog.h"
 #include "watermark/watermark.h"
@@ -55,6 +56,18 @@ class OptionsScreenshotsTest : public QObject {
   std::unique_ptr<veltrane::testing::GuiHome> home_;
   QString folder_;
 
+  // A window drawn not blank and with no text cut off, kept as <name>-scale<n>.png.
+  void ShowsWhole(QWidget& window, const char* name) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    QVERIFY(DistinctColours(shot) > 4);
+    const QStringList clipped = Clipped(&window);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+    if (!folder_.isEmpty())
+      QVERIFY(shot.save(QString("%1/%2-scale%3.png").arg(folder_, name).arg(window.devicePixelRatioF())));
+  }
+
  private slots:
   void initTestCase() {
     veltrane::settings::LoadLanguage();
@@ -89,14 +102,14 @@ class OptionsScreenshotsTest : public QObject {
     veltrane::watermark::TWaterMark entry("Draft", 0);
     veltrane::watermark::TWatermarkList list;
     veltrane::ui::TfrmTextSet editor(entry, true, list, home_->Path() / "FontList.txt", nullptr);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    const QImage shot = editor.grab().toImage();
-    QVERIFY(DistinctColours(shot) > 4);
-    const QStringList clipped = Clipped(&editor);
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
-    if (!folder_.isEmpty())
-      QVERIFY(shot.save(QString("%1/text-editor-scale%2.png").arg(folder_).arg(editor.devicePixelRatioF())));
+    ShowsWhole(editor, "text-editor");
+  }
+
+  void imageEditorShowsWhole() {
+    veltrane::watermark::TWaterMark entry("Seal", veltrane::watermark::kImageKind);
+    veltrane::watermark::TWatermarkList list;
+    veltrane::ui::TfrmImage editor(entry, true, list, nullptr);
+    ShowsWhole(editor, "image-editor");
   }
 
   void layoutPickerShowsWhole() {

@@ -173,26 +173,56 @@ class TextSetDialogTest : public QObject {
     std::string error;
     QVERIFY2(veltrane::ui::StampPreviewPage(Text(entry), pdf, &error), error.c_str());
     const QImage ours = veltrane::ui::RenderFirstPage(pdf).convertToFormat(QImage::Format_RGB32);
-    const auto png = home_->Path() / "independent";
-    QCOMPARE(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()), 0);
-    const QImage theirs = QImage(QString::fromStdString(png.string() + ".png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(ours.size(), QSize(585, 841));
-    QCOMPARE(theirs.size(), ours.size());
-    long long difference = 0;
     int inked = 0;
     for (int y = 0; y < ours.height(); ++y)
-      for (int x = 0; x < ours.width(); ++x) {
-        const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
-        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-        if (qGray(a) < 200) ++inked;
-      }
+      for (int x = 0; x < ours.width(); ++x)
+        if (qGray(ours.pixel(x, y)) < 200) ++inked;
     QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
-    const double mean = double(difference) / (ours.width() * ours.height() * 3);
-    QVERIFY2(mean < 1.0, qPrintable(QString::number(mean)));
+    const double mean = veltrane::testing::MeanDifferenceFromPdftoppm(pdf, ours);
+    QVERIFY2(mean >= 0 && mean < 1.0, qPrintable(QString::number(mean)));
     // The editor shows it once it has drawn.
     wm::TWatermarkList list;
     TfrmTextSet editor(entry, false, list, fonts_, nullptr);
     QTRY_VERIFY(!editor.PreviewPage().isNull());
+  }
+
+  // The drawer's shadow and link border reach the preview, as they reach the output.
+  void previewShowsShadowAndLinkBorder() {
+    wm::TWaterMark entry("S", 0);
+    auto& text = Text(entry);
+    text.Text = "SHADOW";
+    text.fontsize = 60;
+    text.Layout = wm::wm_fit;
+    text.fontcolor = 0x0000FF;     // red
+    text.Shadowuse = true;
+    text.shadowColor = 0x00C000;  // green
+    text.Shadowopacity = 255;
+    text.shadowdistance = 8;
+    text.LinkAdd = true;
+    text.LinkIsWeb = true;
+    text.LinkWeb = "https://example.org/";
+    text.LinkBorder = true;
+    std::string error;
+    const QImage page = veltrane::ui::WatermarkPreview(text, &error);
+    QVERIFY2(!page.isNull(), error.c_str());
+    int green = 0, black = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (qGreen(p) > 150 && qRed(p) < 80) ++green;
+        if (qRed(p) < 50 && qGreen(p) < 50 && qBlue(p) < 50) ++black;
+      }
+    QVERIFY2(green > 1000, qPrintable(QString::number(green)));  // the shadow
+    QVERIFY2(black > 400, qPrintable(QString::number(black)));   // the link's one-point border
+    text.LinkBorder = false;
+    text.Shadowuse = false;
+    const QImage plain = veltrane::ui::WatermarkPreview(text, &error);
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) {
+        const QRgb p = plain.pixel(x, y);
+        QVERIFY(!(qGreen(p) > 150 && qRed(p) < 80) && !(qRed(p) < 50 && qGreen(p) < 50 && qBlue(p) < 50));
+      }
   }
 
   void enablingFollowsLayoutAndTiles() {
