@@ -2,7 +2,9 @@
 // by qpdf and poppler, the log read by Python's csv module. Each test has its own VELTRANE_HOME
 // without the virtual printer, which the run installs.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -101,24 +103,30 @@ TEST_F(BatchConvert, ListWithLogThenMerge) {
 }
 
 TEST_F(BatchConvert, InterruptDuringTheSecondJob) {
+  // Job 2 has started once its document is opened (nothing reads it before); it is the longest
+  // document, so the interrupt lands inside it. Job 1's line comes earlier, and job 2 may not
+  // have been taken yet when it is read.
+  const fs::path second = home_ / "stress014.docx";
+  fs::copy_file(kCorpus / "apache+poi" / "stress014.docx", second);
+  const int opened = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(opened, 0);
+  ASSERT_GE(inotify_add_watch(opened, second.c_str(), IN_OPEN), 0);
   const std::string cmd = "cd " + Q(home_) + " && exec " + Q(kBin / "veltrane") + " --batch out " +
-                          Q(kCorpus / "jgm+pandoc" / "headers.docx") + " " +
-                          Q(kCorpus / "apache+poi" / "stress014.docx") + " " + Q(home_ / "a, \"b\".docx") +
-                          " 2>batch.err";
+                          Q(kCorpus / "jgm+pandoc" / "headers.docx") + " " + Q(second) + " " +
+                          Q(home_ / "a, \"b\".docx") + " 2>batch.err";
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Job 2 has started once job 1's line is written; it is the longest document, so the
-  // interrupt lands inside it rather than between two jobs.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (RunCommand("grep -q '\\[1/3\\]' " + Q(home_ / "batch.err")).code != 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  pollfd event{opened, POLLIN, 0};
+  const bool started = poll(&event, 1, 600 * 1000) == 1;
+  close(opened);
   kill(pid, SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
+  ASSERT_TRUE(started) << "job 2 never opened its document: " << RunCommand("cat " + Q(home_ / "batch.err")).out;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 13) << RunCommand("cat " + Q(home_ / "batch.err")).out;
   EXPECT_TRUE(fs::exists(home_ / "out" / "headers.pdf"));
