@@ -2,13 +2,16 @@
 // and the PDF judged by qpdf and poppler. Each test has its own VELTRANE_HOME.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -310,6 +313,26 @@ std::set<std::string> OfficeLeftoversInTmp() {
   return names;
 }
 
+// Until a file whose name holds `text` is removed from the folder `events` watches (IN_DELETE), or
+// `limit` has passed.
+bool WaitForRemoval(int events, const std::string& text, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    for (ssize_t n; (n = read(events, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->len > 0 && std::string(event->name).find(text) != std::string::npos) return true;
+      }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{events, POLLIN, 0};
+    poll(&ready, 1, static_cast<int>(left.count()));
+  }
+}
+
 TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehind) {
   // Long enough to be stopped while the word processor lays it out.
   {
@@ -332,6 +355,10 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
   const fs::path out = home_ / "out" / "long.pdf";
   for (const int signal_number : {SIGTERM, SIGKILL}) {
     const auto before = OfficeLeftoversInTmp();
+    // The pipe lives for moments only: its removal is read from the folder's events, not looked for.
+    const int tmp_events = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(tmp_events, 0);
+    ASSERT_GE(inotify_add_watch(tmp_events, "/tmp", IN_DELETE), 0);
     const pid_t veltrane = fork();
     ASSERT_GE(veltrane, 0);
     if (veltrane == 0) {
@@ -345,17 +372,10 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
     // Stopped once the word processor is connected (its pipe has come and gone again) and has
     // had a moment with the document. Before that, a kill can leave the pipes in /tmp.
     const std::string our_pipe = "_veltrane_" + std::to_string(veltrane) + "_";
-    bool office_seen = false, pipe_seen = false, connected = false;
-    for (int i = 0; i < 6000 && !connected; ++i) {
-      if (!office_seen) {
-        for (const auto& p : LiveProcessesNaming(home_.string())) office_seen = office_seen || p.find("soffice") != std::string::npos;
-      }
-      bool pipe_now = false;
-      for (const auto& name : OfficeLeftoversInTmp()) pipe_now = pipe_now || name.find(our_pipe) != std::string::npos;
-      connected = pipe_seen && !pipe_now;
-      pipe_seen = pipe_seen || pipe_now;
-      usleep(5000);
-    }
+    const bool connected = WaitForRemoval(tmp_events, our_pipe, std::chrono::seconds(600));
+    close(tmp_events);
+    bool office_seen = false;
+    for (const auto& p : LiveProcessesNaming(home_.string())) office_seen = office_seen || p.find("soffice") != std::string::npos;
     ASSERT_TRUE(office_seen && connected) << "the word processor did not start";
     usleep(300000);
     ASSERT_EQ(waitpid(veltrane, nullptr, WNOHANG), 0) << "the conversion ended before it could be stopped";
@@ -364,12 +384,11 @@ TEST_F(CommandLineConvert, StoppedOrKilledConversionLeavesNoProcessAndNoFileBehi
     ASSERT_EQ(waitpid(veltrane, &status, 0), veltrane);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "status " << status;
 
+    // A killed parent's children get their signal at once; a loaded machine takes a while to end them.
     std::vector<std::string> left;
-    for (int i = 0; i < 100; ++i) {  // a killed parent's children get their signal at once
-      left = LiveProcessesNaming(home_.string());
-      if (left.empty()) break;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !(left = LiveProcessesNaming(home_.string())).empty() && std::chrono::steady_clock::now() < deadline;)
       usleep(20000);
-    }
     EXPECT_TRUE(left.empty()) << "signal " << signal_number << " left running: " << left.front();
     std::vector<std::string> added;
     for (const auto& name : OfficeLeftoversInTmp()) {
