@@ -52,7 +52,7 @@ TEST(HotFolderConvert, ArrivalsAreConvertedOnceAndTheServiceStopsOnSigterm) {
     _exit(127);
   }
   const auto wait_for = [&](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(400);
     while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return done();
   };

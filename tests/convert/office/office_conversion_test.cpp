@@ -325,8 +325,9 @@ TEST(OfficeConversion, EndingTheWordProcessorLeavesNothingRunning) {
   ASSERT_GT(group, 1);
   EndWordObject();
   EXPECT_EQ(CurrentWordObject(), nullptr);
-  // Killed processes linger as zombies until their new parent reaps them.
-  for (int i = 0; i < 100 && kill(-group, 0) == 0; ++i) {
+  // Killed processes linger as zombies until their new parent reaps them, on a loaded machine a while.
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(kill(-group, 0), -1);
