@@ -51,6 +51,7 @@ TfrmImage::TfrmImage(watermark::TWaterMark& entry, bool adding, const watermark:
   name_grid->addWidget(NamedLabel("lblImage", tr("&Image:"), image_, name_group), 1, 0);
   name_grid->addWidget(image_, 1, 1);
   name_grid->addWidget(browse, 1, 2);
+  name_grid->setColumnStretch(1, 1);
 
   auto* props = Named(new QGroupBox(tr("Image Properties"), this), "gbImageProperties");
   width_ = new DistanceEdit("edtWidth", "upWidth", props);

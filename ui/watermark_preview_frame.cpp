@@ -15,8 +15,11 @@ WatermarkPreviewFrame::WatermarkPreviewFrame(QSize page_size, QWidget* parent) :
 
 void WatermarkPreviewFrame::ShowPage(const QImage& page) {
   problem_.clear();
+  // Sharp on scaled screens: resampled to device pixels.
+  const qreal ratio = devicePixelRatioF();
   const QSize room = size() - QSize(2 * kGround + kShadow, 2 * kGround + kShadow);
-  scaled_ = page.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  scaled_ = page.scaled(room * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  scaled_.setDevicePixelRatio(ratio);
   update();
 }
 
@@ -34,7 +37,7 @@ void WatermarkPreviewFrame::paintEvent(QPaintEvent*) {
     p.drawText(rect().adjusted(kGround, kGround, -kGround, -kGround), Qt::AlignCenter | Qt::TextWordWrap, problem_);
     return;
   }
-  const QRect page(QPoint(kGround, kGround), scaled_.size());
+  const QRect page(QPoint(kGround, kGround), (QSizeF(scaled_.size()) / scaled_.devicePixelRatio()).toSize());
   p.fillRect(page.translated(kShadow, kShadow), Qt::black);
   p.drawImage(page.topLeft(), scaled_);
 }

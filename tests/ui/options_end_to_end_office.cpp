@@ -108,15 +108,15 @@ class OptionsEndToEnd : public QObject {
     QVERIFY2(text.find("DIALOGSTAMP") != std::string::npos, "the text watermark is missing");
     // The picture, 90 x 30 pixels, on every page: "page num type width height ..." per image.
     const std::string images = RunCommand("pdfimages -list " + Q(out)).out;
-    std::set<int> pages;
+    std::set<int> stamped;
     std::istringstream rows(images);
     for (std::string row; std::getline(rows, row);) {
       std::istringstream fields(row);
       std::string page, num, type, width, height;
       fields >> page >> num >> type >> width >> height;
-      if (width == "90" && height == "30") pages.insert(std::atoi(page.c_str()));
+      if (width == "90" && height == "30") stamped.insert(std::atoi(page.c_str()));
     }
-    QVERIFY2(pages.size() == 4, images.c_str());
+    QVERIFY2(stamped.size() == 4, images.c_str());
 
     // Two pages per sheet apply to batch runs.
     fs::create_directories(home.Path() / "batch");
