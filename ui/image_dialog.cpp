@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "pdf/content/image.h"
+#include "pdf/content/image_limits.h"
 #include "settings/language.h"
 #include "settings/text_compare.h"
 #include "ui/language_widgets.h"
@@ -32,6 +33,26 @@
 namespace veltrane::ui {
 namespace {
 constexpr int kLargestSize = 800;  // the size spins' maximum, in the unit
+
+// The file's bytes and its picture as the image layer that stamps the output decodes it, so
+// that what the output would refuse is refused now; why not, or empty.
+std::string ReadPicture(const QString& file, std::string* bytes, pdf::DecodedImage* picture) {
+  // Read no more than the image layer would take.
+  if (static_cast<std::uint64_t>(QFileInfo(file).size()) > pdf::CurrentImageLimits().maxFileBytes)
+    return "the picture file is too large";
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return Std(in.errorString());
+  const QByteArray read = in.readAll();
+  bytes->assign(read.constData(), static_cast<size_t>(read.size()));
+  try {
+    *picture = pdf::DecodeImage(*bytes, 1);
+  } catch (const pdf::ImageDecodeError& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "not enough memory for the picture";
+  }
+  return {};
+}
 }  // namespace
 
 TfrmImage::TfrmImage(watermark::TWaterMark& entry, bool adding, const watermark::TWatermarkList& list,
@@ -142,24 +163,9 @@ void TfrmImage::Fill() {
 bool TfrmImage::TakePicture() {
   const QString file = image_->text();
   if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
-  QFile in(file);
   std::string bytes;
-  std::string problem;
-  if (!in.open(QIODevice::ReadOnly)) {
-    problem = Std(in.errorString());
-  } else {
-    const QByteArray read = in.readAll();
-    bytes.assign(read.constData(), static_cast<size_t>(read.size()));
-  }
   pdf::DecodedImage picture;
-  if (problem.empty()) try {
-      // The image layer that stamps the output reads it here too: what it refuses is refused now.
-      picture = pdf::DecodeImage(bytes, 1);
-    } catch (const pdf::ImageDecodeError& e) {
-      problem = e.what();
-    } catch (const std::bad_alloc&) {
-      problem = "not enough memory for the picture";
-    }
+  const std::string problem = ReadPicture(file, &bytes, &picture);
   if (!problem.empty()) {
     if (file != refused_picture_) {
       refused_picture_ = file;
