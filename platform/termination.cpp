@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/atomic_temporaries.h"
+
 namespace veltrane::platform {
 namespace {
 
@@ -27,6 +29,8 @@ std::mutex cleanup_mutex;
 
 void OnSignal(int signal_number) {
   const int saved = errno;
+  // At once, in the handler: the thread writing a file goes on running until the watcher ends it.
+  RemoveAtomicTemporaries();
   const unsigned char byte = static_cast<unsigned char>(signal_number);
   [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
   errno = saved;

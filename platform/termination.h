@@ -4,7 +4,8 @@
 // temporary path registers it here and forgets it once it has ended it or removed the path
 // itself. On the signal, a watcher thread (woken through a self-pipe, never inside the handler)
 // kills every registered group, removes every registered path, and ends the process by the same
-// signal, so a caller such as `timeout` sees why it stopped.
+// signal, so a caller such as `timeout` sees why it stopped. The temporaries of atomic writes
+// (atomic_temporaries.h) go in the handler itself.
 //
 //   InstallTerminationHandler();            // once, at program start
 //   RegisterChildGroup(pid);  ...  ForgetChildGroup(pid);
