@@ -8,6 +8,8 @@
 #include "app/command_line_services.h"
 #include "app/hotdir_command_line.h"
 #include "app/startup.h"
+#include "pdf/core/scratch_file.h"
+#include "platform/atomic_temporaries.h"
 #include "platform/termination.h"
 
 #ifdef VELTRANE_WITH_UI
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
 
   // Stopped by SIGINT or SIGTERM (Ctrl+C, `timeout`, a service manager): the word processor and
-  // the converters it started end with it, and its temporary files go.
+  // the converters it started end with it, and its temporary files go (the PDF engine's too).
+  veltrane::pdf::SetScratchFileHooks({veltrane::platform::CreateAtomicTemporary, veltrane::platform::ForgetAtomicTemporary});
   veltrane::platform::InstallTerminationHandler();
 
   const std::vector<std::string> args(argv + 1, argv + argc);

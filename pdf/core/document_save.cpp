@@ -1,7 +1,5 @@
 // Saving: a complete, non-incremental file with a classic cross-reference table. Objects nobody
 // parsed are copied from the file image byte for byte.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 
 #include "pdf/core/counting_writer.h"
 #include "pdf/core/document.h"
+#include "pdf/core/scratch_file.h"
 
 namespace veltrane::pdf {
 
@@ -31,7 +30,7 @@ class StringOutput final : public TPDFOutput {
 
 class FileOutput final : public TPDFOutput {
  public:
-  explicit FileOutput(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
+  explicit FileOutput(std::FILE* stream) : stream_(stream) { buffer_.reserve(kBuffer); }
   bool Write(const char* data, std::size_t size) override {
     if (size >= kBuffer) return Flush() && WriteAll(data, size);
     if (buffer_.size() + size > kBuffer && !Flush()) return false;
@@ -46,19 +45,8 @@ class FileOutput final : public TPDFOutput {
 
  private:
   static constexpr std::size_t kBuffer = 1 << 20;
-  bool WriteAll(const char* data, std::size_t size) {
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  int fd_;
+  bool WriteAll(const char* data, std::size_t size) { return std::fwrite(data, 1, size, stream_) == size; }
+  std::FILE* stream_;
   std::string buffer_;
 };
 
@@ -188,20 +176,14 @@ std::string TPDFDocument::WriteToString() {
 }
 
 bool TPDFDocument::SaveToFile(const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail(TPDFErrorKind::IO, "cannot create " + path + ": " + std::strerror(errno));
-  // mkstemp makes the file private; give it the mode a newly created file would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  FileOutput out(fd);
-  bool ok = WriteTo(out);
-  if (ok && !out.Flush()) ok = Fail(TPDFErrorKind::IO, "cannot write " + path + ": " + std::strerror(errno));
-  if (::close(fd) != 0 && ok) ok = Fail(TPDFErrorKind::IO, "cannot write " + path + ": " + std::strerror(errno));
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = Fail(TPDFErrorKind::IO, "cannot replace " + path + ": " + std::strerror(errno));
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  auto file = ScratchFile::Beside(path);
+  if (!file) return Fail(TPDFErrorKind::IO, "cannot create " + path + ": " + std::strerror(errno));
+  FileOutput out(file->stream());
+  if (!WriteTo(out)) return false;
+  if (!out.Flush() || !file->Close()) return Fail(TPDFErrorKind::IO, "cannot write " + path + ": " + std::strerror(errno));
+  // The mode a newly created file would have, even where it replaces one.
+  if (!file->CommitAs(path, NewFileMode())) return Fail(TPDFErrorKind::IO, "cannot replace " + path + ": " + std::strerror(errno));
+  return true;
 }
 
 }  // namespace veltrane::pdf

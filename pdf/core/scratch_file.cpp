@@ -23,7 +23,19 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+int DefaultCreate(char* pattern) { return mkostemp(pattern, O_CLOEXEC); }
+void DefaultRelease(const char*) {}
+
+ScratchFileHooks hooks{DefaultCreate, DefaultRelease};
+
 }  // namespace
+
+void SetScratchFileHooks(ScratchFileHooks replacement) {
+  hooks.create = replacement.create ? replacement.create : DefaultCreate;
+  hooks.release = replacement.release ? replacement.release : DefaultRelease;
+}
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
 
 std::optional<ScratchFile> ScratchFile::Create(const std::string& folder, std::string_view prefix) {
   std::string pattern = folder.empty() ? "." : folder;
@@ -31,12 +43,13 @@ std::optional<ScratchFile> ScratchFile::Create(const std::string& folder, std::s
   pattern.append(prefix).append("XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  const int fd = hooks.create(name.data());
   if (fd < 0) return std::nullopt;
   std::FILE* stream = fdopen(fd, "wb");
   if (!stream) {
     close(fd);
     unlink(name.data());
+    hooks.release(name.data());
     return std::nullopt;
   }
   return ScratchFile(std::string(name.data()), stream);
@@ -58,7 +71,10 @@ ScratchFile::ScratchFile(ScratchFile&& other) noexcept
 
 ScratchFile::~ScratchFile() {
   if (stream_) std::fclose(stream_);
-  if (!committed_ && !path_.empty()) unlink(path_.c_str());
+  if (!committed_ && !path_.empty()) {
+    unlink(path_.c_str());
+    hooks.release(path_.c_str());
+  }
 }
 
 bool ScratchFile::Close() {
@@ -71,14 +87,22 @@ bool ScratchFile::Close() {
   return !failed_;
 }
 
-bool ScratchFile::CommitAs(const std::string& target) {
+bool ScratchFile::CommitAs(const std::string& target, std::optional<mode_t> mode) {
   if (!Close()) return false;
   struct stat existing {};
-  const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                           : (0666 & ~CurrentUmask());
-  chmod(path_.c_str(), mode);
+  if (!mode) mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  chmod(path_.c_str(), *mode);
   if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
   committed_ = true;
+  hooks.release(path_.c_str());
+  // The rename itself on disk too (best effort: the content already is).
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
   return true;
 }
 

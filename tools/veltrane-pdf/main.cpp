@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "pdf/core/scratch_file.h"
+#include "platform/atomic_temporaries.h"
 #include "veltrane_version.h"
 
 namespace {
@@ -17,7 +19,8 @@ void PrintHelp(std::ostream& out) {
   for (const auto& c : veltrane::tool::Commands()) out << "  " << c.usage << "\n      " << c.summary << "\n";
   out << "\nExit status: 0 success, 1 the operation failed, 2 wrong usage, 3 written, but parts of the\n"
          "input could not be read (each named on stderr). check: 0 clean, 1 unreadable, 2 repaired or\n"
-         "read with warnings.\n"
+         "read with warnings. Stopped by SIGINT or SIGTERM, it removes the file it was writing (the\n"
+         "old OUT stays) and ends by that signal (shells show 130 or 143).\n"
          "\n--compact (with any command that writes a PDF) saves it with object streams and a\n"
          "cross-reference stream: a smaller file for PDF 1.5 readers and later.\n";
 }
@@ -25,6 +28,9 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Stopped by Ctrl+C or `timeout`, a save leaves no partial file beside its output.
+  veltrane::pdf::SetScratchFileHooks({veltrane::platform::CreateAtomicTemporary, veltrane::platform::ForgetAtomicTemporary});
+  veltrane::platform::InstallAtomicTemporaryCleanup();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintHelp(std::cerr);
