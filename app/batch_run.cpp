@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/output_names.h"
+#include "platform/atomic_file.h"
 #include "platform/locations.h"
 #include "settings/language.h"
 
@@ -50,14 +51,9 @@ class PrivateFolder {
 
 // A complete copy or none at `to`.
 bool CopyWhole(const fs::path& from, const fs::path& to, std::string* reason) {
-  const fs::path part = to.string() + ".part";
-  std::error_code ec;
-  fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(part, to, ec);
-  if (!ec) return true;
-  std::error_code ignored;
-  fs::remove(part, ignored);
-  *reason = "Failed: cannot write " + to.string() + ": " + ec.message();
+  platform::AtomicFile copy(to, 0600);
+  if (copy.CopyFrom(from) && copy.Commit()) return true;
+  *reason = "Failed: cannot write " + to.string() + ": " + copy.error().message();
   return false;
 }
 

@@ -238,22 +238,17 @@ void CopyConvertedPdf(const fs::path& output, const std::string& own) {
   if (folder.empty()) throw ConversionError("No hand-off folder on a fixed drive");
   if (own.empty()) FromPrinterFolder = folder;
   const fs::path source = fs::path(folder) / kPdf;
-  const fs::path temp = output.string() + ".part";
-  // The printer's copy is taken, not left behind: moved when both lie on one file system.
+  // The printer's copy is taken, not left behind: moved when both lie on one file system (the
+  // rename replaces the output at once), else copied through a temporary beside the output.
   std::error_code error;
-  fs::rename(source, temp, error);
-  if (error) {
-    error.clear();
-    fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::remove(source, error);
+  fs::rename(source, output, error);
+  if (!error) return;
+  platform::AtomicFile copy(output, 0600);
+  if (copy.CopyFrom(source) && copy.Commit()) {
+    fs::remove(source, error);
+    return;
   }
-  if (!error) fs::rename(temp, output, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw ConversionError("Cannot copy the converted PDF to " + output.string() + ": " +
-                          error.message());
-  }
+  throw ConversionError("Cannot copy the converted PDF to " + output.string() + ": " + copy.error().message());
 }
 
 }  // namespace veltrane::convert

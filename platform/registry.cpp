@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/atomic_file.h"
 #include "platform/locations.h"
 #include "platform/registry_text.h"
 
@@ -96,19 +97,6 @@ bool ReadWhole(int fd, std::string& out) {
     }
     out.append(buf, static_cast<size_t>(n));
   }
-}
-
-bool WriteWhole(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Holds the hive's exclusive write lock (a separate lock file: the hive file itself is replaced).
@@ -207,19 +195,9 @@ std::shared_ptr<const HiveData> Load(Hive hive, HiveCache& cache, bool locked) {
 // Writes the hive's file and makes it the cached snapshot. Caller holds cache.mutex and the lock.
 bool Replace(Hive hive, HiveCache& cache, const fs::path& file, HiveData data) {
   const std::string text = detail::Serialize(data, hive);
-  const fs::path tmp = file.string() + ".tmp." + std::to_string(::getpid());
-  {
-    FdCloser fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return false;
-    if (::fchmod(fd.get(), 0600) != 0 || !WriteWhole(fd.get(), text)) {
-      ::unlink(tmp.c_str());
-      return false;
-    }
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  // Rewritten on every change outside a batch: the rename alone keeps it whole, as it always has.
+  AtomicFile out(file, 0600, Durability::None);
+  if (!out.Write(text) || !out.Commit()) return false;
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) {
     cache.stamp = StampOf(st);

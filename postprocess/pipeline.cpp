@@ -1,51 +1,21 @@
 #include "postprocess/pipeline.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <system_error>
+
+#include "platform/atomic_file.h"
 
 namespace veltrane::postprocess {
 namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary file beside the target, removed again unless Commit renamed it over the target.
-class TempBeside {
- public:
-  explicit TempBeside(const fs::path& target) : target_(target) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a temporary file beside " + target.string());
-    close(fd);
-    path_ = pattern;
-  }
-  TempBeside(const TempBeside&) = delete;
-  TempBeside& operator=(const TempBeside&) = delete;
-  ~TempBeside() {
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  const fs::path& path() const { return path_; }
-
-  // Gives the new file the target's permissions, flushes it to disk and renames it over the target.
-  bool Commit() {
-    struct stat st {};
-    if (stat(target_.c_str(), &st) == 0) chmod(path_.c_str(), st.st_mode & 07777);
-    const int fd = open(path_.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    if (!synced || rename(path_.c_str(), target_.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  fs::path target_;
-  fs::path path_;
-};
+// The replaced file keeps the permissions the printed one had, not those of a temporary file.
+mode_t ModeOf(const fs::path& file) {
+  struct stat st {};
+  return stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+}
 
 bool NonEmptyFile(const fs::path& p) {
   std::error_code ec;
@@ -74,8 +44,10 @@ PipelineResult RunPipeline(PipelineOrder order, const fs::path& output, Pipeline
   }
   steps.BuildBookmarks();
   steps.ApplySecurity();
-  TempBeside temp(output);
-  if (!steps.Save(temp.path()) || !NonEmptyFile(temp.path()) || !temp.Commit()) return PipelineResult::SaveFailed;
+  platform::AtomicFile temp(output, ModeOf(output));
+  if (!temp.ok()) throw std::system_error(temp.error(), "cannot create a temporary file beside " + output.string());
+  if (!steps.Save(temp.path()) || !NonEmptyFile(temp.path()) || !temp.Commit())
+    return PipelineResult::SaveFailed;
   return PipelineResult::Saved;
 }
 

@@ -84,7 +84,8 @@ TEST_F(ConverterTest, JobsBecomeTmpPdf) {
   EXPECT_EQ(Convert("not a print job"), "1\r\n");
   EXPECT_EQ(Convert("%!PS\nthis is not postscript showpage\n"), "1\r\n");
   EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf"));
-  EXPECT_FALSE(fs::exists(folder_ / "tmp.pdf.part"));
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find("tmp.pdf."), std::string::npos) << entry.path();
 }
 
 // A print with its own hand-off folder is answered there; the shared folder is left alone.

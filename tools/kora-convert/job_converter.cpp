@@ -5,6 +5,8 @@
 
 #include "convert/child_process.h"
 #include "pdf/core/document.h"
+#include "pdf/core/scratch_file.h"
+#include "platform/atomic_file.h"
 
 namespace veltrane::koraconvert {
 namespace fs = std::filesystem;
@@ -29,12 +31,9 @@ std::string OutputArgument(const std::string& path) {
   return "-sOutputFile=" + escaped;
 }
 
-bool Finish(const fs::path& temp, const fs::path& output, std::string* error) {
-  std::error_code ec;
-  fs::rename(temp, output, ec);
-  if (!ec) return true;
-  *error = "Cannot write " + output.string() + ": " + ec.message();
-  fs::remove(temp, ec);
+bool Finish(platform::AtomicFile& temp, std::string* error) {
+  if (temp.Commit()) return true;
+  *error = "Cannot write " + temp.target().string() + ": " + temp.error().message();
   return false;
 }
 
@@ -49,15 +48,13 @@ bool IsLoadablePdf(const fs::path& job) {
 
 bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, const fs::path& output,
                 std::string* error) {
-  const fs::path temp = output.string() + ".part";
-  std::error_code ec;
   if (IsLoadablePdf(job)) {
-    fs::copy_file(job, temp, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      *error = "Cannot copy the job: " + ec.message();
+    platform::AtomicFile copy(output, 0600);
+    if (!copy.CopyFrom(job)) {
+      *error = "Cannot copy the job: " + copy.error().message();
       return false;
     }
-    return Finish(temp, output, error);
+    return Finish(copy, error);
   }
   const std::string head = Head(job, 1024);
   const bool postscript = head.rfind("%!", 0) == 0 || head.rfind("\x04%!", 0) == 0;
@@ -66,12 +63,17 @@ bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, cons
     return false;
   }
   const std::string gs = ghostscript_folder.empty() ? "gs" : ghostscript_folder + "bin/gs";
-  fs::remove(temp, ec);
+  // Ghostscript writes into the temporary by name; the PDF gets the mode of a newly made file.
+  platform::AtomicFile temp(output, pdf::NewFileMode());
+  if (!temp.ok()) {
+    *error = "Cannot write " + output.string() + ": " + temp.error().message();
+    return false;
+  }
   int exit_code = -1;
   try {
     // Ghostscript stays in our process group: ending the converter ends it too.
     const pid_t pid = convert::StartProcess({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",
-                                             "-sDEVICE=pdfwrite", OutputArgument(temp.string()),
+                                             "-sDEVICE=pdfwrite", OutputArgument(temp.path().string()),
                                              "-f", job.string()},
                                             /*own_group=*/false);
     convert::WaitForProcess(pid, std::chrono::hours(24), &exit_code);
@@ -79,12 +81,11 @@ bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, cons
     *error = e.what();
     return false;
   }
-  if (exit_code != 0 || Head(temp, 5) != "%PDF-") {
+  if (exit_code != 0 || Head(temp.path(), 5) != "%PDF-") {
     *error = "Ghostscript could not convert the job (exit code " + std::to_string(exit_code) + ")";
-    fs::remove(temp, ec);
     return false;
   }
-  return Finish(temp, output, error);
+  return Finish(temp, error);
 }
 
 }  // namespace veltrane::koraconvert

@@ -7,11 +7,13 @@
 #include <iostream>
 
 #include "convert/handoff.h"
+#include "platform/atomic_temporaries.h"
 #include "tools/kora-convert/job_converter.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   using namespace veltrane;
+  platform::InstallAtomicTemporaryCleanup();  // a stopped conversion leaves no partial PDF
   const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
   if (help || argc < 2 || argc > 3) {
     (help ? std::cout : std::cerr)

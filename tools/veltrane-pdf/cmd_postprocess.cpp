@@ -1,8 +1,6 @@
 // veltrane-pdf postprocess IN [OUT]: applies the current output settings to a PDF you already
 // have, as the batch run does to a printed one. Without OUT the file is processed in place.
 // A PDF has no collected headings, so its own bookmarks are kept.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,6 +10,7 @@
 #include "app/output_settings.h"
 #include "command_registry.h"
 #include "pdf/core/document.h"
+#include "platform/atomic_file.h"
 #include "postprocess/pipeline.h"
 #include "postprocess/pipeline_steps.h"
 #include "settings/application_settings.h"
@@ -19,31 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy of the input beside the output, renamed over it only when processing succeeded.
-class WorkCopy {
- public:
-  WorkCopy(const fs::path& in, const fs::path& out) : path_(out.parent_path() / ("." + out.filename().string() + ".postprocess-" + std::to_string(getpid()))) {
-    std::error_code ec;
-    fs::copy_file(in, path_, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      fs::remove(path_, ec);
-      throw std::runtime_error("cannot copy it beside " + out.string());
-    }
-  }
-  ~WorkCopy() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  void MoveTo(const fs::path& out) {
-    fs::rename(path_, out);
-    path_.clear();
-  }
-
- private:
-  fs::path path_;
-};
 
 // The reason the other commands give for a file the pipeline could not open.
 std::string WhyNotOpened(const fs::path& in) {
@@ -77,7 +51,9 @@ int RunPostprocess(const std::vector<std::string>& args) {
     sources.log = [](const std::string& line) { std::cerr << "veltrane-pdf postprocess: " << line << "\n"; };
     veltrane::postprocess::EngineSteps steps(sources);
 
-    WorkCopy work(in, fs::absolute(out));
+    // A copy of the input beside the output, renamed over it only when processing succeeded.
+    veltrane::platform::AtomicFile work(fs::absolute(out), 0600);
+    if (!work.CopyFrom(in)) throw std::runtime_error("cannot copy it beside " + out.string());
     const auto result = veltrane::postprocess::RunPipeline(veltrane::postprocess::PipelineOrder::Batch, work.path(),
                                                            steps, [](const std::string&) {});
     if (result != veltrane::postprocess::PipelineResult::Saved) {
@@ -87,7 +63,8 @@ int RunPostprocess(const std::vector<std::string>& args) {
                 << "\n";
       return 1;
     }
-    work.MoveTo(fs::absolute(out));
+    if (!work.Commit())
+      throw std::runtime_error("cannot replace " + fs::absolute(out).string() + ": " + work.error().message());
   } catch (const std::exception& e) {
     std::cerr << "veltrane-pdf postprocess: " << in.string() << ": " << e.what() << "\n";
     return 1;
