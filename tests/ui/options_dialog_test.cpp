@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -28,10 +30,12 @@
 #include "settings/run_at_logon.h"
 #include "settings/text_codec.h"
 #include "tests/ui/gui_test_support.h"
+#include "ui/image_dialog.h"
 #include "ui/option_dialog.h"
 #include "ui/option_page_number_page.h"
 #include "ui/option_page_number_preview.h"
 #include "ui/option_watermark_page.h"
+#include "watermark/image_watermark.h"
 
 using veltrane::settings::ApplicationSettings;
 using veltrane::testing::AnswerNextBox;
@@ -357,6 +361,51 @@ class OptionsDialogTest : public QObject {
     auto reloaded = veltrane::app::LoadWatermarks(output.watermark_files);
     QCOMPARE(reloaded.list.Count(), count - 1);
     QVERIFY(reloaded.checked[static_cast<size_t>(count - 3)]);
+  }
+
+  // "Add Image Watermark" opens the image editor on a new entry; "Edit Selected Watermark" opens
+  // it again on that entry with its name in the caption.
+  void imageEntriesAreAddedAndEditedInTheirEditor() {
+    Start s;
+    const auto picture = home_->Path() / "seal.png";
+    QImage seal(40, 20, QImage::Format_RGB32);
+    seal.fill(Qt::darkGreen);
+    QVERIFY(seal.save(QString::fromStdString(picture.string())));
+    s.Get<QCheckBox>("ifWatermark")->setChecked(true);
+    auto* add = s.Get<QAction>("actAddImage");
+    QVERIFY(add->isEnabled());
+    QString title;
+    QTimer::singleShot(0, [&] {
+      auto* editor = dynamic_cast<veltrane::ui::TfrmImage*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      title = editor->windowTitle();
+      auto* image = editor->findChild<QLineEdit*>("edtImage");
+      image->setText(QString::fromStdString(picture.string()));
+      emit image->textEdited(image->text());
+      editor->accept();
+    });
+    add->trigger();
+    QCOMPARE(title, QString::fromStdString(veltrane::settings::LangString(72)));
+    auto* list = s.Get<QTreeWidget>("lvWatermark");
+    QTreeWidgetItem* added = list->topLevelItem(list->topLevelItemCount() - 1);
+    QCOMPARE(added->text(0), QString::fromStdString(veltrane::settings::LangString(73)));
+    QCOMPARE(added->text(1), QString("Image"));
+    const auto& entry = s.dialog->Output().watermarks.list[list->topLevelItemCount() - 1];
+    QCOMPARE(entry.As<veltrane::watermark::ImageWatermark>()->imagewidth, 40);
+    list->clearSelection();
+    added->setSelected(true);
+    QVERIFY(s.Get<QAction>("actEdit")->isEnabled());
+    title.clear();
+    QTimer::singleShot(0, [&] {
+      auto* editor = dynamic_cast<veltrane::ui::TfrmImage*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      title = editor->windowTitle();
+      editor->reject();
+    });
+    s.Get<QAction>("actEdit")->trigger();
+    QVERIFY2(title.startsWith(QString::fromStdString(veltrane::settings::LangString(71))) &&
+                 title.contains(added->text(0)),
+             qPrintable(title));
   }
 
   void pageNumberErrorsKeepThePreviousValues() {
