@@ -28,8 +28,11 @@ const char kSmallPdf[] =
     "4 0 obj\n<< /Length 10 >>\nstream\n0 0 m 9 9 l\nendstream\nendobj\n"
     "trailer\n<< /Root 1 0 R >>\n";  // no table: read by repair
 
+// In memory where there is such a folder: a save syncs the file, which on a disk would make every
+// run wait for it.
 std::string SavePath() {
-  static const std::string path = "/tmp/fuzz_document_operations." + std::to_string(::getpid()) + ".pdf";
+  static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                  "/fuzz_document_operations." + std::to_string(::getpid()) + ".pdf";
   return path;
 }
 
