@@ -12,9 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "pdf/content/engine.h"
+#include "platform/font_engine.h"
 #include "platform/locations.h"
 #include "watermark/image_watermark.h"
 #include "watermark/text_watermark.h"
@@ -111,6 +113,9 @@ bool StampPreviewPage(const watermark::ImageWatermark& image, const std::filesys
 }
 
 QImage RenderFirstPage(const std::filesystem::path& pdf, const QImage& paper) {
+  // Poppler finds the fonts a page does not embed through fontconfig, which a conversion's font
+  // engine may be using on its worker at the same time.
+  std::unique_lock fonts(platform::FontconfigMutex());
   std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf.string()));
   if (!document || document->pages() < 1) return {};
   std::unique_ptr<poppler::page> page(document->create_page(0));
@@ -133,6 +138,7 @@ QImage RenderFirstPage(const std::filesystem::path& pdf, const QImage& paper) {
   // coverage; white minus black is what shows through; so the page over any paper is
   // black + paper * (white - black) / 255, channel by channel.
   const QImage black = render(0xFF000000);
+  fonts.unlock();
   if (black.size() != white.size()) return {};
   QImage out = paper.scaled(white.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_RGB32);
