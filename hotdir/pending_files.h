@@ -17,7 +17,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <ctime>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,7 +50,8 @@ class PendingFiles {
   explicit PendingFiles(std::chrono::milliseconds quiet) : quiet_(quiet) {}
 
   void Offer(const std::string& path);
-  // The next complete file in arrival order; nothing once `stop` is set (call Wake after setting it).
+  // The file that became complete first (a burst comes out in arrival order); nothing once `stop`
+  // is set (call Wake after setting it). Each call looks only at the files that are due.
   std::optional<ReadyFile> WaitForReady(const std::atomic<bool>& stop);
   // The file was handled in this state; an event for it in that state queues nothing. Every file
   // handed out must come back here.
@@ -59,17 +60,31 @@ class PendingFiles {
   std::size_t size() const;
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // Paths by the time they are next looked at; equal times keep their arrival order.
+  using DueTimes = std::multimap<Clock::time_point, std::string>;
   struct Entry {
     FileState state;
-    std::chrono::steady_clock::time_point since;  // when `state` was first seen
+    Clock::time_point since;  // when `state` was first seen
+    // Its place in `due_`; none while a worker converts the path (it is looked at after Done).
+    std::optional<DueTimes::iterator> slot;
   };
+
+  void ScheduleLook(const std::string& path, Entry& entry, Clock::time_point at);
+  void Unschedule(Entry& entry);
+  // What is due next for an entry in this state, seen at `now`.
+  Clock::time_point NextLook(const Entry& entry, Clock::time_point now) const;
+  void PruneHandled();
 
   const std::chrono::milliseconds quiet_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> order_;
+  DueTimes due_;
   std::unordered_map<std::string, Entry> waiting_;
+  // The state each path was handled in, kept while that file is still there unchanged (a late or
+  // repeated event for it then queues nothing); pruned when it has doubled since the last prune.
   std::unordered_map<std::string, FileState> handled_;
+  std::size_t prune_at_ = 64;
   std::unordered_set<std::string> in_progress_;  // handed out, Done not yet called
 };
 
