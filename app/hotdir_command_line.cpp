@@ -10,7 +10,7 @@
 #include "app/program_document_converter.h"
 #include "app/signal_cancel.h"
 #include "convert/ghostscript.h"
-#include "convert/office_supply.h"
+#include "convert/word_object.h"
 #include "settings/application_settings.h"
 
 namespace veltrane::app {
@@ -18,12 +18,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The word processors start with the service, in the background, one per job, each made to load
+// what a first document waits for (the service is idle until files arrive). Workers wait for this
+// before their first file: otherwise they would start instances of their own beside these.
+class WarmWordProcessors {
+ public:
+  explicit WarmWordProcessors(int count) : count_(count), left_(count) {}
+  void Begin(const convert::WordOptions& options, const std::function<void(const std::string&)>& report) {
+    for (int k = 0; k < count_; ++k)
+      threads_.emplace_back([this, options, report] {
+        try {
+          convert::TWordObject word(options);
+          word.WarmUp();
+        } catch (const std::exception& e) {
+          // The first file starts one again and fails with the reason if that fails too.
+          report(std::string("veltrane: the word processor could not be prepared: ") + e.what());
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--left_ == 0) warm_.notify_all();
+      });
+  }
+  ~WarmWordProcessors() {
+    for (auto& thread : threads_) thread.join();
+  }
+  WarmWordProcessors(const WarmWordProcessors&) = delete;
+  WarmWordProcessors& operator=(const WarmWordProcessors&) = delete;
+
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    warm_.wait(lock, [this] { return left_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable warm_;
+  const int count_;
+  int left_;
+  std::vector<std::thread> threads_;
+};
+
 // The batch run's conversion of one document: print, then the output settings.
 class HotFileFromProgram : public hotdir::HotFileConverter {
  public:
-  explicit HotFileFromProgram(ProgramDocumentConverter& converter) : converter_(converter) {}
+  HotFileFromProgram(ProgramDocumentConverter& converter, WarmWordProcessors& warm)
+      : converter_(converter), warm_(warm) {}
   bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
                    std::string* reason) override {
+    warm_.Wait();
     converter_.TakeSettingsSnapshot();  // each file with the settings of its start
     return converter_.Convert(fs::absolute(document), output, cancel, reason) &&
            converter_.PostProcess(output, true, reason);
@@ -32,27 +73,8 @@ class HotFileFromProgram : public hotdir::HotFileConverter {
 
  private:
   ProgramDocumentConverter& converter_;
+  WarmWordProcessors& warm_;
 };
-
-// The word processors start now, side by side, not when the first documents arrive. Throws when
-// one does not start.
-void StartWordProcessors(int count, std::chrono::seconds timeout) {
-  std::vector<std::unique_ptr<convert::OfficeInstance>> started(static_cast<std::size_t>(count));
-  std::vector<std::exception_ptr> errors(started.size());
-  std::vector<std::thread> starters;
-  for (std::size_t k = 0; k < started.size(); ++k)
-    starters.emplace_back([&started, &errors, k, timeout] {
-      try {
-        started[k] = convert::TakeOffice(timeout);
-      } catch (...) {
-        errors[k] = std::current_exception();
-      }
-    });
-  for (auto& starter : starters) starter.join();
-  for (auto& office : started) convert::GiveBackOffice(std::move(office));
-  for (const auto& error : errors)
-    if (error) std::rethrow_exception(error);
-}
 
 }  // namespace
 
@@ -126,6 +148,11 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
     return batch_exit_code::kNoGhostscript;
   }
   try {
+    std::mutex out;
+    const auto report = [&out](const std::string& line) {
+      std::lock_guard<std::mutex> lock(out);
+      std::cerr << line << std::endl;
+    };
     // One converter per job side by side, each with its own word processor and hand-off folder.
     std::vector<std::unique_ptr<ProgramDocumentConverter>> converters;
     std::vector<std::unique_ptr<HotFileFromProgram>> files;
@@ -134,16 +161,15 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
       converters.push_back(std::make_unique<ProgramDocumentConverter>(*settings));
       converters.back()->Prepare();
       if (jobs > 1) converters.back()->UseOwnHandOffFolder("job-" + std::to_string(k + 1));
-      files.push_back(std::make_unique<HotFileFromProgram>(*converters.back()));
+    }
+    WarmWordProcessors warm(jobs);
+    for (auto& converter : converters) {
+      files.push_back(std::make_unique<HotFileFromProgram>(*converter, warm));
       workers.push_back(files.back().get());
     }
-    StartWordProcessors(jobs, std::chrono::seconds(settings->security.hTimeout));
-    std::mutex out;
-    hotdir::HotFolderService service(workers, [&out](const std::string& line) {
-      std::lock_guard<std::mutex> lock(out);
-      std::cerr << line << std::endl;
-    });
+    hotdir::HotFolderService service(workers, report);
     service.Start(*options);
+    warm.Begin(convert::WordOptionsFrom(settings->security), report);
     std::cerr << "veltrane: watching " << options->input.string() << (options->subfolders ? " and its subfolders" : "")
               << " -> " << options->output.string() << "; log in " << options->log.string()
               << (jobs > 1 ? "; " + std::to_string(jobs) + " documents side by side" : "")
@@ -154,6 +180,7 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
     }
     // The document in progress is finished, so a stop never leaves a document half-done.
     std::cerr << "veltrane: stopping after the document in progress\n";
+    warm.Wait();  // a word processor still warming up is handed back first, then quit with the rest
     service.Stop(false);
     std::cerr << "veltrane: stopped; " << service.Converted() << " converted, " << service.Failed() << " failed";
     if (const auto waiting = service.Waiting()) std::cerr << ", " << waiting << " arrived but not converted";

@@ -1,5 +1,7 @@
 #include "convert/word_object.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "convert/office_supply.h"
 #include "convert/printer_setup.h"
 #include "convert/printer_spooler.h"
+#include "platform/locations.h"
 
 namespace veltrane::convert {
 
@@ -343,6 +346,58 @@ void TWordObject::PrintDocument(int page_type, int print_item, bool use_range, i
     throw;
   }
   SubmitSpoolJob(*printer, job, handoff_folder);
+}
+
+void TWordObject::WarmUp() {
+  // The samples are written by the word processor once and kept with its profiles: writing them
+  // loads export filters no document needs and costs more than reading them back.
+  const fs::path folder = platform::StateFolder() / "office" / "warm-up";
+  fs::create_directories(folder);
+  const std::vector<std::pair<const char*, fs::path>> samples = {{"MS Word 2007 XML", folder / "sample.docx"},
+                                                                 {"MS Word 97", folder / "sample.doc"}};
+  for (const auto& [filter, path] : samples) {
+    if (fs::exists(path)) continue;
+    const fs::path part = path.string() + ".part";
+    office_->Call(
+        [&](const Reference<css::frame::XDesktop2>& desktop) {
+          Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+          const auto blank = loader->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                                                          Properties({Property("Hidden", Any(true))}));
+          Reference<css::util::XCloseable> closeable(blank, UNO_QUERY_THROW);
+          try {
+            Reference<css::text::XTextDocument>(blank, UNO_QUERY_THROW)->getText()->setString("Veltrane");
+            Reference<css::frame::XStorable>(blank, UNO_QUERY_THROW)
+                ->storeToURL(FileUrl(part),
+                             Properties({Property("FilterName", Any(rtl::OUString::createFromAscii(filter)))}));
+          } catch (...) {
+            closeable->close(true);
+            throw;
+          }
+          closeable->close(true);
+        },
+        timeout());
+    fs::rename(part, path);
+  }
+  std::string pattern = (platform::TempFolder() / "veltrane-warm-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw ConversionError("Cannot create " + pattern);
+  struct RemoveFolder {
+    fs::path path;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } scratch{pattern};
+  for (const auto& sample : samples) {
+    OpenDocument(sample.second.string(), false);
+    office_->Call(
+        [&](const Reference<css::frame::XDesktop2>&) {
+          Reference<css::frame::XStorable>(document_, UNO_QUERY_THROW)
+              ->storeToURL(FileUrl(scratch.path / "sample.pdf"),
+                           Properties({Property("FilterName", Any(rtl::OUString("writer_pdf_Export")))}));
+        },
+        timeout());
+    CloseDocument();
+  }
 }
 
 void TWordObject::EndWordProcessor() {

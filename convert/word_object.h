@@ -66,6 +66,11 @@ class TWordObject {
                      const std::string& handoff_folder = {});
   // Closes the open document without saving; failures are ignored.
   void CloseDocument();
+  // Has the word processor load what a first document would wait for (the Word import filters,
+  // the page layout, the PDF export): a small .docx and .doc (written by the word processor at
+  // the first warm-up and kept) are read and exported the way documents are; nothing is printed.
+  // Throws ConversionError.
+  void WarmUp();
   // Ends the word processor at once, dropping the document unclosed: for the last document of
   // a process, whose copy holds nothing to save. Destruction then never reuses the instance.
   void EndWordProcessor();
