@@ -92,18 +92,24 @@ int ConvertCommandLine(const std::string& input_arg, const std::string& output_a
   }
   scope.PrinterRemembered();
 
-  services.Sleep(std::chrono::milliseconds(200));
   services.SetOutputName(out.stem().string());
   services.Log("Veltrane:-Set Dest PDF name to save(noext) : " + in.stem().string() + " OK ");
   services.PrintDocument();
   services.Log("Veltrane:-WordObject Printing  DOC ...");
 
+  // The answer is taken the moment the converter writes it; hTimeout bounds the wait, and a look
+  // at the deadline itself still counts.
   std::string answer;
-  const int polls = 2 * services.TimeoutSeconds();
-  for (int i = 0; i < polls; ++i) {
-    services.WaitForPrinterAnswer(std::chrono::milliseconds(500));
-    answer = services.ReadPrinterResult();
-    if (answer == "0" || answer == "1") break;
+  const auto timeout = std::chrono::seconds(services.TimeoutSeconds());
+  if (timeout.count() > 0) {
+    const auto deadline = services.Now() + timeout;
+    for (;;) {
+      answer = services.ReadPrinterResult();
+      if (answer == "0" || answer == "1") break;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - services.Now());
+      if (left.count() <= 0) break;
+      services.WaitForPrinterAnswer(left);
+    }
   }
   scope.FreeWordProcessor();
 

@@ -6,8 +6,8 @@
 //
 // The checks run in a fixed order (so a missing input with a ".txt" output is 2, not 6); the
 // conversion then drives the word processor and the virtual printer through the hand-off folder,
-// polls for the printer's answer every 500 ms (or as soon as it is written) for at most hTimeout
-// seconds, and post-processes the PDF it copied to the output path.
+// takes the printer's answer as soon as it is written (waiting at most hTimeout seconds), and
+// post-processes the PDF it copied to the output path.
 
 #include <chrono>
 #include <filesystem>
@@ -52,10 +52,11 @@ class ConversionServices {
   virtual void PostProcess(const std::filesystem::path& output) = 0;
   virtual int TimeoutSeconds() = 0;  // hTimeout
   virtual void Log(const std::string& line) = 0;
-  virtual void Sleep(std::chrono::milliseconds duration) = 0;
-  // The pause before the next look at the printer's answer; may end early once an answer is
-  // there, so the answer is taken as soon as it is written.
-  virtual void WaitForPrinterAnswer(std::chrono::milliseconds at_most) { Sleep(at_most); }
+  // Waits until the printer's answer may be there (it ends as soon as the answer is written) or
+  // `at_most` has passed.
+  virtual void WaitForPrinterAnswer(std::chrono::milliseconds at_most) = 0;
+  // The clock that bounds the wait for the answer.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 };
 
 bool IsSupportedDocument(const std::filesystem::path& path);

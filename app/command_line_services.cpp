@@ -3,7 +3,6 @@
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "app/output_pipeline.h"
 #include "convert/conversion_state.h"
@@ -81,7 +80,6 @@ void ProgramConversionServices::PostProcess(const fs::path& output) {
 
 int ProgramConversionServices::TimeoutSeconds() { return settings_.security.hTimeout; }
 void ProgramConversionServices::Log(const std::string& line) { platform::WriteDiagnosticLog(line); }
-void ProgramConversionServices::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 void ProgramConversionServices::WaitForPrinterAnswer(std::chrono::milliseconds at_most) {
   convert::WaitForPrinterAnswer(at_most);
 }

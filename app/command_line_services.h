@@ -35,7 +35,6 @@ class ProgramConversionServices : public ConversionServices {
   void PostProcess(const std::filesystem::path& output) override;
   int TimeoutSeconds() override;
   void Log(const std::string& line) override;
-  void Sleep(std::chrono::milliseconds duration) override;
   void WaitForPrinterAnswer(std::chrono::milliseconds at_most) override;
 
  private:

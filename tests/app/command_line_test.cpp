@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <stdexcept>
@@ -53,9 +54,12 @@ class FakeServices : public ConversionServices {
   }
   int TimeoutSeconds() override { return timeout; }
   void Log(const std::string& line) override { calls.push_back("log " + line); }
-  void Sleep(std::chrono::milliseconds d) override {
-    if (d.count() != 500) calls.push_back("sleep " + std::to_string(d.count()));
+  // The converter writes something every 500 ms: each wait ends after at most that long.
+  void WaitForPrinterAnswer(std::chrono::milliseconds at_most) override {
+    now += std::min(at_most, std::chrono::milliseconds(500));
   }
+  std::chrono::steady_clock::time_point Now() override { return now; }
+  std::chrono::steady_clock::time_point now{};
   int polls = 0;
 };
 
@@ -104,7 +108,7 @@ TEST_F(CommandLineTest, SuccessfulConversionFollowsTheHandOffOrder) {
   EXPECT_EQ(ConvertCommandLine(In("notes.TXT"), Out("Result.PDF"), fake_), exit_code::kConverted);
   const std::string out = Out("Result.PDF");
   const std::vector<std::string> expected = {
-      "prepare", "folder " + (dir_ / "out").string(), "open notes.TXT plain", "remember", "sleep 200",
+      "prepare", "folder " + (dir_ / "out").string(), "open notes.TXT plain", "remember",
       "name Result", "log Veltrane:-Set Dest PDF name to save(noext) : notes OK ", "print",
       "log Veltrane:-WordObject Printing  DOC ...", "free", "copy", "log Veltrane:- command Create output file ..." + out,
       "postprocess", "restore"};
@@ -130,8 +134,8 @@ TEST_F(CommandLineTest, PrinterAnswersDecideTheCode) {
     int code, polls;
   };
   const Case cases[] = {
-      {3, {}, exit_code::kPrinterTimeout, 6},                       // 2 x hTimeout polls, then give up
-      {3, {"2", "2", "2", "2", "2", "0"}, exit_code::kConverted, 6},  // the last poll still counts
+      {3, {}, exit_code::kPrinterTimeout, 7},  // looks at 0, 0.5, ... 3 s, then gives up
+      {3, {"2", "2", "2", "2", "2", "2", "0"}, exit_code::kConverted, 7},  // the look at the deadline counts
       {60, {"2", "1"}, exit_code::kPrinterFailed, 2},
       {0, {"0"}, exit_code::kPrinterTimeout, 0},
   };
