@@ -1,28 +1,37 @@
 #!/usr/bin/env bash
-# bench/batch_convert.sh [BIN]: `veltrane --batch` beside soffice on the same corpus documents, in
-# one hyperfine run: soffice called once per file, and once with all files; and --jobs 2. Then the
-# hot folder: the time from a dropped document to its PDF, and HOT_N documents dropped at once
-# against a batch run over the same documents (alternating, RUNS each). Medians are printed with
-# the load average before and after.
-#   N (default 10)          documents of at most MAX_PAGES pages (default 5) that the word
-#                           processor opens, from ../shared/corpus/documents (MAX_PAGES=9999 N=999:
-#                           all of them)
+# bench/batch_convert.sh [--all] [BIN]: `veltrane --batch` beside soffice on the same corpus
+# documents, in one hyperfine run: soffice called once per file, and once with all files; and
+# --jobs 2. Then the hot folder: the time from a dropped document to its PDF, and HOT_N documents
+# dropped at once against a batch run over the same documents (alternating, RUNS each). Medians
+# are printed with the load average before and after.
+#   --all                   every corpus document the word processor opens, of any length, beside
+#                           soffice given all of them in one call (no per-file soffice, no hot
+#                           folder unless PER_FILE / HOT_N ask for them)
+#   N (default 10)          documents of MIN_PAGES (default 1) to MAX_PAGES pages (default 5) that
+#                           the word processor opens, from ../shared/corpus/documents
+#                           (MIN_PAGES=10 MAX_PAGES=9999: those that take it over a second)
 #   RUNS (default 3)        runs of each command
 #   PER_FILE=0              leaves out soffice once per file (slow on many documents)
-#   HOT_N (default N)       documents dropped at once into the hot folder; HOT_N=0 leaves it out
+#   HOT_N (default N)       documents dropped at once into the hot folder (the listed ones repeated
+#                           when there are fewer); HOT_N=0 leaves it out
 #   SIDE_BY_SIDE=0          leaves out the comparison with soffice (the hot folder only)
 # Output settings are the defaults.
 set -euo pipefail
 shopt -s nullglob
+if [ "${1:-}" = --all ]; then
+  shift
+  N=${N:-999} MAX_PAGES=9999 PER_FILE=${PER_FILE:-0} HOT_N=${HOT_N:-0}
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/report_document.sh"
 office_bench_start "${1:-$root/build/bin}"
 corpus=$(cd "$root/../shared/corpus/documents" && pwd)
 n=${N:-10}
 runs=${RUNS:-3}
-# listed N [MAX_PAGES]: corpus documents of the six types this program takes that LibreOffice opens.
+# listed N: corpus documents of the six types this program takes that LibreOffice opens.
 listed() {
-  awk -F'\t' -v max="${2:-${MAX_PAGES:-5}}" 'NR > 1 && $10 == "ok" && $5 > 0 && $11 != "" && $11 + 0 <= max + 0 &&
+  awk -F'\t' -v min="${MIN_PAGES:-1}" -v max="${MAX_PAGES:-5}" 'NR > 1 && $10 == "ok" && $5 > 0 && $11 != "" &&
+    $11 + 0 >= min + 0 && $11 + 0 <= max + 0 &&
     tolower($1) ~ /\.(doc|docx|dot|rtf|txt|wri)$/ {print $1}' "$corpus/MANIFEST.tsv" | head -n "$1" |
     while read -r f; do echo "$corpus/$f"; done
 }
@@ -62,7 +71,13 @@ fi
 # runs at a time). The first round also drops single documents, one after the other.
 hot_n=${HOT_N:-$n}
 [ "$hot_n" = 0 ] && exit 0
-listed "$hot_n" >"$work/hot.txt"
+# A pause that starts no process (a read from a pipe nobody writes): the waits below must not
+# take the processor from the service they measure.
+mkfifo "$work/nap"
+exec 9<>"$work/nap"
+nap() { read -r -t "$1" -u 9 || true; }
+# HOT_N documents, the listed ones over again when there are fewer (under other names).
+listed 999 | awk -v n="$hot_n" '{a[NR] = $0} END {for (i = 0; i < n && NR > 0; i++) print a[i % NR + 1]}' >"$work/hot.txt"
 count=$(wc -l <"$work/hot.txt")
 mkdir -p "$work/hin" "$work/hout" "$work/hlog" "$work/bout"
 for r in $(seq "$runs"); do
@@ -72,14 +87,14 @@ for r in $(seq "$runs"); do
 
   "$bin/veltrane" --hotdir --in "$work/hin" --out "$work/hout" --log "$work/hlog" 2>"$work/hot.err" &
   service=$!
-  until grep -q watching "$work/hot.err"; do sleep 0.1; done
+  until grep -q watching "$work/hot.err"; do nap 0.1; done
   if [ "$r" = 1 ]; then
     for i in 1 2 3; do
       cp "$(head -n 1 "$work/list.txt")" "$work/hin/drop$i.docx.part"
       start=$(date +%s.%N)
       mv "$work/hin/drop$i.docx.part" "$work/hin/drop$i.docx"
-      until [ -s "$work/hout/drop$i.pdf" ]; do sleep 0.02; done
-      echo "hot folder, drop $i: $(echo "$(date +%s.%N) - $start" | bc) s from arrival to PDF (quiet period 2 s)"
+      until [ -s "$work/hout/drop$i.pdf" ]; do nap 0.02; done
+      echo "hot folder, drop $i: $(echo "$(date +%s.%N) - $start" | bc) s from arrival to PDF (quiet period 2 s; drop 1 right after the start)"
     done
   fi
   i=0
@@ -96,7 +111,7 @@ for r in $(seq "$runs"); do
   # Until there are as many PDFs as the batch run made; looked at without starting processes,
   # which would take the processor from the service on a busy machine.
   made=("$work/bout"/*.pdf)
-  until done=("$work/hout"/r$r-*.pdf) && [ "${#done[@]}" -ge "${#made[@]}" ]; do sleep 0.1; done
+  until done=("$work/hout"/r$r-*.pdf) && [ "${#done[@]}" -ge "${#made[@]}" ]; do nap 0.1; done
   echo "$(date +%s.%N) - $start" | bc >>"$work/hot.times"
   kill -TERM "$service"
   wait "$service"
