@@ -68,12 +68,19 @@ TBatchPanel::TBatchPanel(QWidget* parent, TWindowServices& services)
   BuildMenus();
   ConnectRun();
 
-  choose.documents = [this](const QString& start) {
-    return QFileDialog::getOpenFileNames(
-        this, QString(), start,
-        QStringLiteral("All (*.docx *.doc *.dot *.rtf *.txt *.wri);;Word Document (DOC,DOCX) (*.doc *.docx);;"
-                       "Word Templete (DOT) (*.dot);;Rich Text Format (RTF) (*.rtf);;Text File (TXT) (*.txt);;"
-                       "WRI File (WRI) (*.wri)"));
+  // Texts of the dialogs the panel opens, published for the language file.
+  setProperty("FilterDocuments",
+              QStringLiteral("All (*.docx *.doc *.dot *.rtf *.txt *.wri);;Word Document (DOC,DOCX) (*.doc *.docx);;"
+                             "Word Templete (DOT) (*.dot);;Rich Text Format (RTF) (*.rtf);;Text File (TXT) (*.txt);;"
+                             "WRI File (WRI) (*.wri)"));
+  setProperty("FilterMerge", QStringLiteral("PDF File (*.pdf);;All Files (*)"));
+  setProperty("FilterList", QStringLiteral("Text File (*.txt)"));
+  setProperty("FilterLog", QStringLiteral("CSV File (*.csv);;TXT File (*.txt);;All File (*)"));
+  setProperty("OtherProductCaption", QStringLiteral("information"));
+  const auto filter = [this](const char* name) { return property(name).toString(); };
+
+  choose.documents = [this, filter](const QString& start) {
+    return QFileDialog::getOpenFileNames(this, QString(), start, filter("FilterDocuments"));
   };
   choose.folder_to_scan = [this](const FolderChoice& last) -> std::optional<FolderChoice> {
     TfrmSelectDir dialog(this, last);
@@ -83,14 +90,14 @@ TBatchPanel::TBatchPanel(QWidget* parent, TWindowServices& services)
   choose.output_folder = [this](const QString& start) {
     return QFileDialog::getExistingDirectory(this, LangText(99), start);
   };
-  choose.merge_target = [this](const QString& proposed) {
-    QFileDialog dialog(this, QString(), proposed, QStringLiteral("PDF File (*.pdf);;All Files (*)"));
+  choose.merge_target = [this, filter](const QString& proposed) {
+    QFileDialog dialog(this, QString(), proposed, filter("FilterMerge"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  choose.list_to_import = [this] {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Text File (*.txt)"));
+  choose.list_to_import = [this, filter] {
+    return QFileDialog::getOpenFileName(this, QString(), QString(), filter("FilterList"));
   };
   const auto save = [this](const QString& filter, const QString& suffix) {
     QFileDialog dialog(this, QString(), QString(), filter);
@@ -98,10 +105,8 @@ TBatchPanel::TBatchPanel(QWidget* parent, TWindowServices& services)
     dialog.setDefaultSuffix(suffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  choose.list_to_export = [save] { return save(QStringLiteral("Text File (*.txt)"), QStringLiteral("txt")); };
-  choose.log_to_save = [save] {
-    return save(QStringLiteral("CSV File (*.csv);;TXT File (*.txt);;All File (*)"), QStringLiteral("csv"));
-  };
+  choose.list_to_export = [save, filter] { return save(filter("FilterList"), QStringLiteral("txt")); };
+  choose.log_to_save = [save, filter] { return save(filter("FilterLog"), QStringLiteral("csv")); };
   Housekeeping();
 }
 
@@ -202,6 +207,7 @@ void TBatchPanel::BuildWidgets() {
   btnLayoutDrop = new QToolButton(this);
   btnLayoutDrop->setObjectName(QStringLiteral("btnLayoutDrop"));
   btnLayoutDrop->setArrowType(Qt::DownArrow);
+  btnLayoutDrop->setToolTip(QStringLiteral("Pages per sheet"));
   // The picker drops down over the panel; choosing a preset shows its picture here, and its
   // "Customize..." opens the options dialog on the layout page.
   layoutPicker_ = new TFrameNPagesLayout(this);
@@ -209,7 +215,7 @@ void TBatchPanel::BuildWidgets() {
   const int pictureHeight = btnLayoutDrop->sizeHint().height();
   layoutPicker_->on_select = [this, pictureHeight](int number) {
     imgLayout->setPixmap(LayoutPresetPicture(number, pictureHeight));
-    imgLayout->setToolTip(QString::fromUtf8(LayoutPresetAt(number).hint));
+    imgLayout->setToolTip(layoutPicker_->PresetButton(number)->toolTip());  // in the window's language
   };
   layoutPicker_->on_customize = [this] {
     layoutPicker_->hide();
@@ -237,6 +243,7 @@ void TBatchPanel::BuildWidgets() {
   btnMergeDrop->setObjectName(QStringLiteral("btnMergeDrop"));
   btnMergeDrop->setArrowType(Qt::DownArrow);
   btnMergeDrop->setPopupMode(QToolButton::InstantPopup);
+  btnMergeDrop->setToolTip(QStringLiteral("Convert and merge into one PDF"));
   connect(sbtConvertAs, &QPushButton::clicked, this, &TBatchPanel::ConvertAndSaveAs);
 
   auto* bottom = new QHBoxLayout;

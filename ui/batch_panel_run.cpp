@@ -132,7 +132,7 @@ void TBatchPanel::StartRun(app::BatchOptions options, const QString& folder_for_
   // the run waits for the next press.
   std::string other;
   if (services_.TakeBackHandOffFolder(&other)) {
-    QMessageBox::information(this, QStringLiteral("information"), LangText(79) + QString::fromStdString(other));
+    QMessageBox::information(this, property("OtherProductCaption").toString(), LangText(79) + QString::fromStdString(other));
     return;
   }
   run_folder_ = folder_for_question;

@@ -76,7 +76,7 @@ TFrameNPagesLayout::TFrameNPagesLayout(QWidget* parent) : QWidget(parent), group
     button->setAutoRaise(true);
     button->setIcon(QIcon(LayoutPresetPicture(i)));
     button->setIconSize(LayoutPresetPicture(i).size());
-    button->setToolTip(tr(kPresets[i].hint));
+    button->setToolTip(QString::fromUtf8(kPresets[i].hint));  // the language file's sbN.Hint replaces it
     group_->addButton(button, i);
     grid->addWidget(button, i / 5, i % 5);
     connect(button, &QToolButton::clicked, this, [this, i] { ChoosePreset(i); });
@@ -84,7 +84,7 @@ TFrameNPagesLayout::TFrameNPagesLayout(QWidget* parent) : QWidget(parent), group
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  auto* customize = Named(new QPushButton(tr("Customize..."), this), "btnCustomize");
+  auto* customize = Named(new QPushButton(QStringLiteral("Customize..."), this), "btnCustomize");
   connect(customize, &QPushButton::clicked, this, [this] {
     if (on_customize) on_customize();
   });

@@ -93,6 +93,7 @@ THotFolderPanel::THotFolderPanel(QWidget* parent, TWindowServices& services) : Q
   cbIncludeSub->setObjectName(QStringLiteral("cbIncludeSub"));
   cbDeleteSource = new QCheckBox(QStringLiteral("Delete source after converting"), this);
   cbDeleteSource->setObjectName(QStringLiteral("cbDeleteSource"));
+  btnBrowseLog->setProperty("Title", QStringLiteral("log path"));  // its folder browser's title
   grid->addWidget(cbIncludeSub, 3, 1);
   grid->addWidget(cbDeleteSource, 4, 1);
 
@@ -201,7 +202,7 @@ void THotFolderPanel::BrowseOutput() {
 }
 
 void THotFolderPanel::BrowseLog() {
-  const QString chosen = choose_folder(QStringLiteral("log path"), edtLogDir->text());
+  const QString chosen = choose_folder(btnBrowseLog->property("Title").toString(), edtLogDir->text());
   if (!chosen.isEmpty()) edtLogDir->setText(chosen);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/language_adapter.h"
 
 #include "settings/language.h"
+#include "settings/language_window.h"
 
 namespace veltrane::ui {
 
@@ -9,5 +10,10 @@ QString FromLanguage(const std::string& text) {
 }
 
 QString LangText(int n) { return FromLanguage(settings::LangString(n)); }
+
+QString WindowText(const std::string& section, const std::string& key, const QString& fallback) {
+  const std::string value = settings::LanguageIni().ReadString(section, key);
+  return value.empty() ? fallback : FromLanguage(settings::ExpandLineBreaks(value));
+}
 
 }  // namespace veltrane::ui

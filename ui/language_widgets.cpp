@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -34,6 +35,7 @@ class ObjectComponent : public settings::LanguageComponent {
     if (p == "caption" || p == "hint") return K::String;
     if (p == "items" && qobject_cast<QComboBox*>(object_)) return K::StringList;
     if (p == "columns" && qobject_cast<QAbstractItemView*>(object_)) return K::ListColumns;
+    if (!DynamicName(property).isEmpty()) return K::String;
     return K::None;
   }
   void SetInteger(const std::string&, int) override {}
@@ -42,9 +44,12 @@ class ObjectComponent : public settings::LanguageComponent {
     if (settings::FoldCase(property) == "hint") {
       if (auto* w = qobject_cast<QWidget*>(object_)) w->setToolTip(text);
       if (auto* a = qobject_cast<QAction*>(object_)) a->setToolTip(text);
+      if (auto* t = qobject_cast<QSystemTrayIcon*>(object_)) t->setToolTip(text);
       return;
     }
-    SetCaption(text);
+    if (settings::FoldCase(property) == "caption") return SetCaption(text);
+    const QByteArray name = DynamicName(property);
+    if (!name.isEmpty()) object_->setProperty(name.constData(), text);
   }
   void SetLines(const std::string&, const std::vector<std::string>& lines) override {
     auto* combo = qobject_cast<QComboBox*>(object_);
@@ -66,6 +71,17 @@ class ObjectComponent : public settings::LanguageComponent {
   }
 
  private:
+  // A text the component publishes beyond its caption and hint (a message it shows, a mark's
+  // hint): a dynamic string property set in code; matched without regard to case. Only these,
+  // so that a language file can never reach a widget's other properties.
+  QByteArray DynamicName(const std::string& property) const {
+    const std::string folded = settings::FoldCase(property);
+    for (const QByteArray& name : object_->dynamicPropertyNames())
+      if (settings::FoldCase(name.toStdString()) == folded && object_->property(name.constData()).typeId() == QMetaType::QString)
+        return name;
+    return {};
+  }
+
   void SetCaption(const QString& text) {
     if (auto* b = qobject_cast<QAbstractButton*>(object_)) return b->setText(text);
     if (auto* l = qobject_cast<QLabel*>(object_)) return l->setText(text);

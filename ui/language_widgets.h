@@ -6,6 +6,8 @@
 //   Hint     the tool tip
 //   Items    the entries of a drop-down list ("||" between entries)
 //   Columns  the column captions of a list view
+//   other    a text set in code as a dynamic string property of the component (for example a
+//            mark's "HintYes"); no other property can be reached from the file
 //
 //   ApplyLanguageSection(dialog, "frmOption");   // after the window's widgets exist
 

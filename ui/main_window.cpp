@@ -19,6 +19,7 @@
 #include "platform/locations.h"
 #include "ui/app_icons.h"
 #include "ui/batch_panel.h"
+#include "ui/frame_npages_layout.h"
 #include "ui/hot_folder_panel.h"
 #include "ui/language_adapter.h"
 #include "ui/language_widgets.h"
@@ -96,8 +97,9 @@ TfrmMain::TfrmMain(TWindowServices& services, int auto_run_type)
   connect(housekeeping_, &QTimer::timeout, this, &TfrmMain::Housekeeping);
   housekeeping_->start();
 
-  ApplyLanguage();
   BuildTray();
+  ApplyLanguage();
+  batch_->LayoutPicker()->Synchronise();  // the layout's hint in the window's language
 
   // The initial mode.
   if (auto_run_type_ == 1) {

@@ -13,11 +13,8 @@
 
 namespace veltrane::ui {
 
+// The menu exists either way, so that the language file reaches it before a tray appears.
 void TfrmMain::BuildTray() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-  tray_ = new QSystemTrayIcon(ProgramIcon(), this);
-  tray_->setObjectName(QStringLiteral("trayIcon"));
-  tray_->setToolTip(QStringLiteral("Veltrane"));
   trayMenu_ = new QMenu(this);
   trayMenu_->setObjectName(QStringLiteral("pmTray"));
   QAction* show = trayMenu_->addAction(QStringLiteral("&Show"));
@@ -37,6 +34,10 @@ void TfrmMain::BuildTray() {
     RestoreFromTray();  // the close questions need the window
     close();
   });
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  tray_ = new QSystemTrayIcon(ProgramIcon(), this);
+  tray_->setObjectName(QStringLiteral("trayIcon"));
+  tray_->setToolTip(QStringLiteral("Veltrane"));
   tray_->setContextMenu(trayMenu_);
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {

@@ -11,10 +11,28 @@
 #include "app/command_line.h"
 #include "app/command_line_services.h"
 #include "settings/application_settings.h"
+#include "settings/language.h"
 #include "ui/language_adapter.h"
 #include "ui/progress_window.h"
 
 namespace veltrane::ui {
+
+namespace {
+constexpr const char* kSection = "frmMain";
+}  // namespace
+
+// The launch is the main window's: its texts are in the window's section.
+QString FailureText(const QString& document, int code) {
+  QString text = QString::fromStdString(settings::FormatMessage(
+      WindowText(kSection, "msgConvertFailed.Caption",
+                 QStringLiteral("%s could not be converted (exit code %s; see veltrane --help)."))
+          .toStdString(),
+      {document.toStdString(), std::to_string(code)}));
+  // The two failures a user can act on carry the run's own status texts.
+  const int status = code == app::exit_code::kUnsupportedInput ? 118 : code == app::exit_code::kPrinterFailed ? 106 : -1;
+  if (status >= 0 && !LangText(status).isEmpty()) text += QStringLiteral("\n") + LangText(status);
+  return text;
+}
 
 bool IsOneArgumentLaunch(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return false;
@@ -46,23 +64,19 @@ int RunOneArgumentLaunch(const QString& document, const OneArgumentLaunch& launc
   loop.exec();
   worker.join();
   progress.hide();
-  if (code != app::exit_code::kConverted)
-    QMessageBox::warning(nullptr, LangText(130),
-                         QStringLiteral("%1 could not be converted (exit code %2; see veltrane --help).")
-                             .arg(doc.fileName())
-                             .arg(code));
+  if (code != app::exit_code::kConverted) QMessageBox::warning(nullptr, LangText(130), FailureText(doc.fileName(), code));
   return code;
 }
 
 OneArgumentLaunch ProgramOneArgumentLaunch() {
   OneArgumentLaunch launch;
   launch.choose_output = [](const QString& proposed) {
-    QFileDialog dialog(nullptr, QString(), proposed, QStringLiteral("PDF (*.pdf)"));
+    QFileDialog dialog(nullptr, QString(), proposed, WindowText(kSection, "dlgSaveAs.Filter", QStringLiteral("PDF (*.pdf)")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(proposed);
     dialog.setObjectName(QStringLiteral("dlgSaveAs"));
-    dialog.setWindowTitle(QStringLiteral("Save As"));
+    dialog.setWindowTitle(WindowText(kSection, "dlgSaveAs.Caption", QStringLiteral("Save As")));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   launch.convert = [](const std::string& input, const std::string& output) {

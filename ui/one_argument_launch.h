@@ -22,6 +22,9 @@ struct OneArgumentLaunch {
 // True when the arguments ask for it: one argument naming an existing file.
 bool IsOneArgumentLaunch(const std::vector<std::string>& args);
 
+// The message shown when the conversion ended with `code` (not 8), in the window's language.
+QString FailureText(const QString& document, int code);
+
 // Returns the exit code: the conversion's, or 0 when the dialog was cancelled.
 int RunOneArgumentLaunch(const QString& document, const OneArgumentLaunch& launch);
 

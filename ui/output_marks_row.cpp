@@ -58,6 +58,9 @@ class ClickFilter : public QObject {
 
 TOutputMarksRow::TOutputMarksRow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlOutputSettings"));
+  // The marks' hints, published for the language file.
+  setProperty("HintYes", QStringLiteral("yes"));
+  setProperty("HintNo", QStringLiteral("no"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* title = new QLabel(QStringLiteral("Output Settings"), this);
@@ -120,7 +123,7 @@ void TOutputMarksRow::Refresh() {
     g.yes = values[i];
     if (!g.mark) continue;
     g.mark->setPixmap(MarkIcon(g.yes).pixmap(icon_size, icon_size));
-    g.mark->setToolTip(g.yes ? QStringLiteral("yes") : QStringLiteral("no"));
+    g.mark->setToolTip(property(g.yes ? "HintYes" : "HintNo").toString());
   }
 }
 

@@ -2,6 +2,10 @@
 // the language file and the size that never clips a text. Over the test double of the word
 // processor, on the offscreen platform.
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,16 +14,23 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QSystemTrayIcon>
+#include <thread>
 
 #include "platform/registry.h"
 #include "postprocess/properties.h"
+#include "tests/ui/language_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/batch_panel.h"
+#include "ui/frame_npages_layout.h"
 #include "ui/hot_folder_panel.h"
 #include "ui/language_adapter.h"
 #include "ui/main_window.h"
+#include "ui/one_argument_launch.h"
 #include "ui/output_marks_row.h"
 #include "ui/progress_window.h"
+#include "ui/select_dir_dialog.h"
+#include "ui/select_folder_dialog.h"
 
 using namespace veltrane;
 using testing::BoxAnswer;
@@ -27,6 +38,48 @@ using testing::FakeServices;
 using testing::TestHome;
 using ui::MainMode;
 using ui::TfrmMain;
+
+namespace {
+
+// Every text an object shows or publishes that lacks `mark`, as "object: text". Paths and file
+// names are the user's, not the language's: `skip` names the objects that show them.
+QStringList TextsWithoutMark(QObject* root, const QString& mark, const QStringList& skip) {
+  QStringList left;
+  const auto check = [&](QObject* o, const char* what, const QString& text) {
+    if (!text.isEmpty() && !text.contains(mark))
+      left << QStringLiteral("%1.%2: %3").arg(o->objectName(), QLatin1String(what), text);
+  };
+  QList<QObject*> objects = root->findChildren<QObject*>();
+  objects.prepend(root);
+  for (QObject* o : objects) {
+    bool internal = false;  // Qt's own parts of a widget (scroll bars, a combo box's list)
+    for (QObject* p = o; p && p != root; p = p->parent()) internal = internal || p->objectName().startsWith("qt_");
+    if (internal || skip.contains(o->objectName())) continue;
+    for (const QByteArray& name : o->dynamicPropertyNames())
+      if (o->property(name.constData()).typeId() == QMetaType::QString && !name.startsWith("_q_"))
+        check(o, name.constData(), o->property(name.constData()).toString());
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+      check(o, "Hint", w->toolTip());
+      if (w->isWindow()) check(o, "Caption", w->windowTitle());
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) check(o, "Caption", b->text());
+    if (auto* l = qobject_cast<QLabel*>(o)) check(o, "Caption", l->text());
+    if (auto* g = qobject_cast<QGroupBox*>(o)) check(o, "Caption", g->title());
+    if (auto* a = qobject_cast<QAction*>(o)) {
+      check(o, "Caption", a->text());
+      check(o, "Hint", a->toolTip());
+    }
+    if (auto* t = qobject_cast<QSystemTrayIcon*>(o)) check(o, "Hint", t->toolTip());
+    if (auto* c = qobject_cast<QComboBox*>(o))
+      for (int i = 0; i < c->count(); ++i) check(o, "Items", c->itemText(i));
+    if (auto* v = qobject_cast<QTreeView*>(o); v && v->model() && !v->isHeaderHidden())
+      for (int i = 0; i < v->model()->columnCount(); ++i)
+        check(o, "Columns", v->model()->headerData(i, Qt::Horizontal).toString());
+  }
+  return left;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -266,6 +319,99 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->lblTitle->text(), QStringLiteral("Heißer Ordner"));
     reg.WriteString("Language", "");
     settings::LoadLanguage();
+  }
+
+  // A second language file reaches every text of the window, its panels, menus and dialogs: with
+  // each text of English.lng marked, no text shown keeps its built-in English.
+  void everyTextComesFromTheLanguageFile_data() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("chooser") << "chooser";
+    QTest::newRow("batch panel with rows") << "batch";
+    QTest::newRow("hot-folder panel") << "hotdir";
+    QTest::newRow("progress window during a run") << "run";
+    QTest::newRow("drive picker") << "drive";
+    QTest::newRow("add-folder dialog") << "folder";
+    QTest::newRow("one-argument launch") << "launch";
+  }
+  void everyTextComesFromTheLanguageFile() {
+    QFETCH(QString, state);
+    const QString mark = QString::fromUtf8("Ж");
+    testing::MarkedLanguage lng("MainWindowTest",
+                                {"[Strings]", "[frmMain]", "[frmAddDirProgressing]", "[frmSelectFolder]", "[frmSelectDir]"},
+                                mark.toStdString());
+    // Paths, file names and counts are the user's, not the language's.
+    const QStringList skip = {"labelFile", "lblFolder", "lblPath", "cbFilter", "lblStatus1"};
+    QStringList left;
+    if (state == "drive") {
+      ui::TfrmSelectFolder picker(nullptr);
+      left = TextsWithoutMark(&picker, mark, skip);
+    } else if (state == "folder") {
+      ui::TfrmSelectDir dialog(nullptr, {});
+      left = TextsWithoutMark(&dialog, mark, skip);
+      QCOMPARE(dialog.findChild<QComboBox*>("cbFilter")->toolTip().left(1), mark);
+    } else if (state == "launch") {
+      const ui::OneArgumentLaunch launch = ui::ProgramOneArgumentLaunch();
+      BoxAnswer saveAs(QMessageBox::Cancel);  // closes the Save As dialog and keeps its title
+      QVERIFY(launch.choose_output(QString::fromStdString(home_->path() / "a.pdf")).isEmpty());
+      QVERIFY(saveAs.answered);
+      for (const QString& text : {saveAs.title, ui::FailureText("a.docx", 4), ui::FailureText("a.docx", 9)})
+        if (!text.contains(mark)) left << text;
+      QVERIFY(ui::FailureText("a.docx", 9).contains(ui::LangText(106)));
+    } else {
+      auto w = Window(0);
+      if (state == "batch") {
+        w->Next();
+        w->Batch()->AddPaths({home_->Document("a.docx"), home_->Document("b.docx")}, true);
+        w->Batch()->lvFiles->selectAll();
+        w->Batch()->Marks()->Refresh();
+      } else if (state == "hotdir") {
+        w->ShowHotDirMode();
+      } else if (state == "run") {
+        w->Next();
+        StartBlockingRun(*w);
+        QTRY_VERIFY(w->Batch()->ProgressWindow()->labelCounter->text().contains("b.docx"));
+      }
+      left = TextsWithoutMark(w.get(), mark, skip);
+      if (state == "run") {
+        BoxAnswer end(QMessageBox::Cancel);
+        w->Batch()->CancelRun();
+        QTRY_VERIFY(!w->Batch()->RunActive());
+      }
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join("\n")));
+  }
+
+  // Choosing a preset in the picker shows that preset's picture and hint beside "Layout".
+  void layoutPickerShowsTheChosenPreset_data() {
+    QTest::addColumn<int>("preset");
+    QTest::newRow("1 per sheet") << 0;
+    QTest::newRow("4 across") << 5;
+    QTest::newRow("6 across") << 8;
+    QTest::newRow("16 down") << 12;
+  }
+  void layoutPickerShowsTheChosenPreset() {
+    QFETCH(int, preset);
+    auto w = Window(1);
+    ui::TBatchPanel* b = w->Batch();
+    ui::TFrameNPagesLayout* picker = b->LayoutPicker();
+    QTest::mouseClick(b->btnLayoutDrop, Qt::LeftButton);
+    QTRY_VERIFY(picker->isVisible());
+    QTest::mouseClick(picker->PresetButton(preset), Qt::LeftButton);
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(picker->Pressed(), preset);
+    const QImage shown = b->imgLayout->pixmap().toImage();
+    const QImage expected = ui::LayoutPresetPicture(preset, b->btnLayoutDrop->sizeHint().height()).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    // Each preset has a picture of its own: the one shown is no other preset's.
+    for (int other = 0; other < ui::kLayoutPresetCount; ++other)
+      if (other != preset)
+        QVERIFY2(shown.convertToFormat(QImage::Format_ARGB32) !=
+                     ui::LayoutPresetPicture(other, b->btnLayoutDrop->sizeHint().height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(QString::number(other)));
+    QCOMPARE(b->imgLayout->toolTip(), picker->PresetButton(preset)->toolTip());
+    QCOMPARE(home_->settings().app.PLayoutPageNum, ui::LayoutPresetAt(preset).count);
   }
 
   // 808 x 511 with the default font; with a large font the window grows and no button is cut.
