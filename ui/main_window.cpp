@@ -120,6 +120,7 @@ TfrmMain::TfrmMain(TWindowServices& services, int auto_run_type)
 }
 
 TfrmMain::~TfrmMain() {
+  if (printer_check_.joinable()) printer_check_.join();
   if (tray_) tray_->hide();
 }
 
@@ -334,11 +335,29 @@ void TfrmMain::showEvent(QShowEvent* event) {
   batch_->Marks()->Refresh();
   if (shown_once_) return;
   shown_once_ = true;
-  if (services_.InstallPrinterIfMissing()) {
+  // Installing the printer waits for its set-up program: on a thread of its own, the answer
+  // comes back through the event queue.
+  printer_check_ = std::thread([this] {
+    bool installed = false;
+    std::string error;
+    try {
+      installed = services_.InstallPrinterIfMissing();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    QMetaObject::invokeMethod(this, [this, installed, error] { OnPrinterChecked(installed, error); }, Qt::QueuedConnection);
+  });
+}
+
+void TfrmMain::OnPrinterChecked(bool installed, const std::string& error) {
+  printer_check_.join();  // the thread has posted its answer and is at its end
+  printer_checked_ = true;
+  if (!error.empty()) QMessageBox::warning(this, LangText(130), QString::fromStdString(error));
+  if (installed) {
     QMessageBox::information(this, LangText(109), LangText(114));
     abandoned_ = true;
     may_close_ = true;
-    QTimer::singleShot(0, this, [this] { close(); });
+    close();
     return;
   }
   if (auto_run_type_ == 2) QTimer::singleShot(kAutoStartDelayMs, hot_, [this] { hot_->StartService(); });

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "ui/window_services.h"
 
@@ -51,8 +53,11 @@ class TfrmMain : public QMainWindow {
   QProgressBar* MainProgressBar() { return mainProgress_; }
   QSystemTrayIcon* Tray() { return tray_; }
   QWidget* TitlePanel() { return pnlTitle_; }
-  // Set when the show handler found no hand-off folder and the user cancelled the drive picker.
+  // Set when the show handler found no hand-off folder and the user cancelled the drive picker,
+  // or when the printer has just been installed (the program then ends).
   bool Abandoned() const { return abandoned_; }
+  // The first show's printer check has answered.
+  bool PrinterChecked() const { return printer_checked_; }
 
   QRadioButton* rbBatch;
   QRadioButton* rbHotDir;
@@ -73,6 +78,7 @@ class TfrmMain : public QMainWindow {
   void SetMainProgress(int value, int maximum);
   void CloseAfterRun();
   void ApplyLanguage();
+  void OnPrinterChecked(bool installed, const std::string& error);
 
   TWindowServices& services_;
   QStackedWidget* modes_;
@@ -90,6 +96,8 @@ class TfrmMain : public QMainWindow {
   bool closing_ = false;       // a close question was answered OK; closing after the run
   bool may_close_ = false;
   bool abandoned_ = false;
+  std::thread printer_check_;
+  bool printer_checked_ = false;
 };
 
 }  // namespace veltrane::ui

@@ -414,6 +414,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(home_->settings().app.PLayoutPageNum, ui::LayoutPresetAt(preset).count);
   }
 
+  // The printer's set-up program can take long: the first show checks on a thread of its own and
+  // the window keeps answering; an installed printer is announced and the program ends.
+  void printerIsInstalledOffTheGuiThread() {
+    struct Installing : FakeServices {
+      std::atomic<bool> started{false}, release{false};
+      std::thread::id thread;
+      bool InstallPrinterIfMissing() override {
+        thread = std::this_thread::get_id();
+        started = true;
+        for (int i = 0; i < 6000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+      }
+    } installing;
+    TfrmMain w(installing, 1);
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(installing.started, 30000);
+    // While the set-up runs, the window handles events.
+    bool ticked = false;
+    QTimer::singleShot(0, &w, [&] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QVERIFY(w.isVisible() && !w.PrinterChecked());
+    QVERIFY(installing.thread != std::this_thread::get_id());
+    BoxAnswer notice(QMessageBox::Ok);
+    installing.release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 30000);
+    QVERIFY(notice.answered);
+    QCOMPARE(notice.title, ui::LangText(109));
+    QCOMPARE(notice.text, ui::LangText(114));
+    QVERIFY(w.Abandoned());
+  }
+
   // 808 x 511 with the default font; with a large font the window grows and no button is cut.
   void growsSoThatNoTextIsClipped() {
     {
