@@ -101,6 +101,7 @@ bool ProgramDocumentConverter::Merge(const std::vector<fs::path>& inputs, const 
   // The merge's scratch files go beside its inputs, in the run's private folder, not in a
   // temporary folder other users can write to.
   if (!inputs.empty()) engine.SetTempFolder(inputs.front().parent_path().string());
+  engine.SetCompactMerge(snapshot_ && snapshot_->settings.security.hCompactOutput);
   const std::string list = "merge";
   for (const auto& in : inputs) engine.AddToFileList(list, in.string());
   const int merged = engine.MergeFileList(list, target.string());

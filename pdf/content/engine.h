@@ -265,6 +265,8 @@ class TPDFEngine {
   // ---- Capture, merge (merge: engine_capture*.cpp, engine_merge*.cpp) ----
   // Merging files and documents (engine_merge.cpp). Last error codes 401-410 as in MergeFiles.
   int MergeFileList(const std::string& list, const std::string& outputFile);
+  // Later file-list merges save with object streams (smaller files).
+  void SetCompactMerge(bool compact) { compactMerge_ = compact; }
   int MergeFiles(const std::string& first, const std::string& second, const std::string& outputFile);
   int MergeDocument(int documentId, int options);
   // MergeDocument for pages brought in only to be captured and drawn: the other document's form
@@ -300,6 +302,7 @@ class TPDFEngine {
   std::unordered_map<int, std::vector<std::unique_ptr<TPDFCapturedPage>>> capturedPages_;  // by document
   int captureCounter_ = 0;
   std::function<void(int)> mergeProgress_;
+  bool compactMerge_ = false;
   std::string tempFolder_;
 
  public:

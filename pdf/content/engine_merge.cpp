@@ -11,7 +11,7 @@ int TPDFEngine::MergeFileList(const std::string& list, const std::string& output
   const std::vector<std::string>* files = fileLists_.Find(list);
   if (!files) return 0;
   const std::string temp = tempFolder_.empty() ? platform::TempFolder().string() : tempFolder_;
-  const MergeResult result = pdf::MergeFileList(*files, outputFile, temp, mergeProgress_);
+  const MergeResult result = pdf::MergeFileList(*files, outputFile, temp, mergeProgress_, compactMerge_);
   if (result.last_error != kMergeOk) lastError_ = result.last_error;
   lastErrorText_ = result.reason;
   return result.merged;

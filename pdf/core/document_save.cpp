@@ -73,6 +73,16 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
     if (TPDFObject* root = trailer_->GetValue("Root", true); root != nullptr && root->AsDictionary() != nullptr) {
       if (TPDFDictionary* form = root->AsDictionary()->GetDictionary("AcroForm")) form->Delete("XFA");
     }
+    // Objects in enciphered object streams cannot be read without the password, and a copy cannot
+    // keep them: they would be written as null, and the file would lose its pages.
+    if (EncryptionMode() == 1 && Password.empty()) {
+      for (const auto& entry : objects_) {
+        if (entry->Compressed) {
+          return Fail(TPDFErrorKind::Password,
+                      std::string(kPasswordNotGiven) + "; its objects sit in enciphered object streams, which cannot be copied without it");
+        }
+      }
+    }
     if (Compact) return WriteCompact(out);
     std::string text = "%PDF-" + version_ + "\n%\xE2\xE3\xCF\xD3\n";
     out.Write(text);
@@ -96,9 +106,6 @@ bool TPDFDocument::WriteTo(TPDFOutput& output) {
         if (raw.back() != '\n' && raw.back() != '\r') out.Write("\n");
       } else {
         if (!entry.Loaded) LoadObject(entry);
-        if (entry.Compressed && EncryptionMode() == 1 && Password.empty()) {
-          Warn("object " + std::to_string(entry.Number) + " sits in an enciphered object stream and no password was given; written as null");
-        }
         if (entry.Object == nullptr) {
           Warn("object " + std::to_string(entry.Number) + " could not be read; not written");
           continue;

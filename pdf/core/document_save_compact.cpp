@@ -17,6 +17,7 @@
 
 #include "pdf/core/counting_writer.h"
 #include "pdf/core/document.h"
+#include "pdf/core/parser.h"
 
 namespace veltrane::pdf {
 namespace {
@@ -160,20 +161,52 @@ bool ReflateOnSave(TPDFStream* stream) {
   return name != nullptr && name->Value == "FlateDecode" && dict->GetValue("DecodeParms", true) == nullptr;
 }
 
+// `token` after what `out` holds, with a space only where two regular characters would meet.
+void AppendToken(std::string_view token, std::string& out) {
+  if (token.empty()) return;
+  const auto regular = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return !IsPdfWhitespace(u) && !IsPdfDelimiter(u);
+  };
+  if (!out.empty() && regular(out.back()) && regular(token.front())) out += ' ';
+  out += token;
+}
+
+// An object's text without the line layout of AppendPDF ("<</Type/Page/Parent 2 0 R>>"): packed
+// objects are read by programs only, and the spaces would cost some percent of a compact file.
+void AppendCompactly(TPDFObject* object, std::string& out, int depth = 0) {
+  TPDFDictionary* dict = object->AsStream() == nullptr ? object->AsDictionary() : nullptr;
+  TPDFArray* array = object->AsArray();
+  if (depth > kMaxParseDepth || (dict == nullptr && array == nullptr)) {
+    std::string text;
+    object->AppendPDF(text);
+    while (!text.empty() && IsPdfWhitespace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    AppendToken(text, out);
+    return;
+  }
+  if (dict != nullptr) {
+    out += "<<";
+    for (int i = 0; i < dict->EntryCount(); ++i) {
+      auto [name, value] = dict->EntryAt(i);
+      if (name == nullptr || value == nullptr) continue;
+      AppendCompactly(name, out, depth + 1);
+      AppendCompactly(value, out, depth + 1);
+    }
+    out += ">>";
+    return;
+  }
+  out += '[';
+  for (int i = 0; i < array->Count(); ++i) {
+    if (TPDFObject* item = array->Get(i)) AppendCompactly(item, out, depth + 1);
+  }
+  out += ']';
+}
+
 // A stream with its dictionary on one line and no line end between data and "endstream" (the
 // /Length tells where the data end): a few bytes less on each of many small streams.
 void AppendStreamCompactly(const TPDFStream& stream, std::string& out) {
-  out += "<<";
-  TPDFDictionary* dict = stream.Dict();
-  for (int i = 0; i < dict->EntryCount(); ++i) {
-    auto [name, value] = dict->EntryAt(i);
-    if (name == nullptr || value == nullptr) continue;
-    out += ' ';
-    name->AppendPDF(out);
-    out += ' ';
-    value->AppendPDF(out);
-  }
-  out += " >>\nstream\n";
+  AppendCompactly(stream.Dict(), out);
+  out += "\nstream\n";
   out += stream.Data;
   out += "endstream";
 }
@@ -295,7 +328,7 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
       offsets += ' ';
       offsets += std::to_string(bodies.size());
       offsets += ' ';
-      entry.Object->AppendPDF(bodies);
+      AppendCompactly(entry.Object, bodies);
       bodies += '\n';
       entries.push_back({entry.Number, 2, std::uint64_t(number), std::uint32_t(i)});
     }
@@ -357,8 +390,10 @@ bool TPDFDocument::WriteCompact(CountingWriter& out) {
   }
   index.pop_back();
   const std::string data = DeflateBest(rows);
-  text = std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1) +
-         " /Index [" + index + "] /W [1 " + std::to_string(w2) + " " + std::to_string(w3) + "] /Filter /FlateDecode";
+  text = std::to_string(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xrefNumber + 1);
+  // One run from 0 to the end is what a missing /Index means.
+  if (index != "0 " + std::to_string(xrefNumber + 1)) text += " /Index [" + index + "]";
+  text += " /W [1 " + std::to_string(w2) + " " + std::to_string(w3) + "] /Filter /FlateDecode";
   if (predict) text += " /DecodeParms << /Predictor 12 /Columns " + std::to_string(row) + " >>";
   text += " /Length " + std::to_string(data.size());
   for (int i = 0; i < trailer_->EntryCount(); ++i) {

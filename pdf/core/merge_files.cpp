@@ -85,10 +85,23 @@ bool LoadSource(TMergeSource& source, const std::string& file, int merged, Merge
   return false;
 }
 
+// Saves the merged classic file again, packed into object streams, as `output`.
+MergeResult SaveCompact(ScratchFile& merged, const std::string& output, int count) {
+  if (!merged.Close()) return Failure(0, kMergeFailed, output, "cannot be written");
+  TPDFDocument doc;
+  if (!doc.LoadFromFile(merged.path())) return Failure(0, kMergeFailed, output, doc.LastErrorText());
+  doc.Compact = true;
+  if (!doc.SaveToFile(output)) {
+    const std::string why = doc.LastErrorText().empty() ? "cannot be replaced" : doc.LastErrorText();
+    return Failure(0, kMergeCannotReplaceOutput, output, why);
+  }
+  return {count, kMergeOk, {}};
+}
+
 }  // namespace
 
 MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::string& output,
-                          const MergeProgress& progress) {
+                          const MergeProgress& progress, bool compact) {
   if (files.size() < 2) return {};
   for (size_t k = 0; k < 2; ++k) {
     const std::string problem = OpenProblem(files[k]);
@@ -196,15 +209,16 @@ MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::stri
   } catch (const std::exception& e) {
     return Failure(0, kMergeFailed, output, e.what());
   }
+  if (compact) return SaveCompact(*out, output, static_cast<int>(files.size()));
   if (!out->CommitAs(output)) return Failure(0, kMergeCannotReplaceOutput, output, "cannot be replaced");
   return {static_cast<int>(files.size()), kMergeOk, {}};
 }
 
 MergeResult MergeFileList(const std::vector<std::string>& files, const std::string& output,
-                          const std::string& temp_folder, const MergeProgress& progress) {
+                          const std::string& temp_folder, const MergeProgress& progress, bool compact) {
   if (files.size() < 2) return {};
   if (!FolderIsWritable(temp_folder)) return {0, kMergeFailed, temp_folder + ": the temporary folder cannot be written"};
-  return MergePdfFiles(files, output, progress);
+  return MergePdfFiles(files, output, progress, compact);
 }
 
 int MergeFiles(const std::string& first, const std::string& second, const std::string& output,

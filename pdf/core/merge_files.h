@@ -31,14 +31,17 @@ struct MergeResult {
 using MergeProgress = std::function<void(int percent)>;
 
 // Merges `files` in order into `output`, replacing it only when the whole
-// merge succeeded. Fewer than two files merge nothing.
+// merge succeeded. Fewer than two files merge nothing. `compact` saves the
+// result with object streams and a cross-reference stream (a second pass
+// over the merged file).
 MergeResult MergePdfFiles(const std::vector<std::string>& files, const std::string& output,
-                          const MergeProgress& progress = {});
+                          const MergeProgress& progress = {}, bool compact = false);
 
 // The file-list merge: additionally needs a writable temporary folder
 // (private to the user; the caller chooses it). Returns the merged count.
 MergeResult MergeFileList(const std::vector<std::string>& files, const std::string& output,
-                          const std::string& temp_folder, const MergeProgress& progress = {});
+                          const std::string& temp_folder, const MergeProgress& progress = {},
+                          bool compact = false);
 
 // Two files into a new file: 1 on success, else 0 with `last_error` set.
 int MergeFiles(const std::string& first, const std::string& second, const std::string& output,

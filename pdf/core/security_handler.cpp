@@ -207,7 +207,10 @@ ObjectCryptScope TPDFStandardSecurity::ScopeOf(const TPDFIndObj& object) const {
 }
 
 bool TPDFStandardSecurity::StaysClear(const TPDFIndObj& object) const {
-  if (object.Number == encryptNumber_) return true;
+  // The number the trailer's reference holds now: a compact save renumbers objects and that
+  // reference with them while it writes, and another object may take the old number.
+  TPDFIndRef* ref = parsedValue_ != nullptr ? parsedValue_->AsIndRef() : nullptr;
+  if (ref != nullptr ? object.Number == ref->RefNumber : object.Number == encryptNumber_) return true;
   TPDFStream* stream = object.Object ? object.Object->AsStream() : nullptr;
   return stream && stream->Dict()->TypeName() == "XRef";
 }

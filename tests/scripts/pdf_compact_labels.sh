@@ -44,6 +44,19 @@ for cipher in rc4-128 aes-128 aes-256; do
   qpdf --check --password=u "$out" >/dev/null 2>&1 || fail "qpdf --check of compact $cipher"
   cmp -s <(pdftotext "$work/text60.pdf" - 2>/dev/null) <(pdftotext -upw u "$out" - 2>/dev/null) || fail "words of compact $cipher"
 done
+# A compact merge: object streams, every page and word, no larger than qpdf's packing of the
+# same merge (labels of a compact merge: below).
+"$tool" merge "$work/merge-plain.pdf" "$work/text60.pdf" "$work/own.pdf" || fail "merge"
+"$tool" merge "$work/merge-compact.pdf" "$work/text60.pdf" "$work/own.pdf" --compact || fail "merge --compact"
+qpdf --check "$work/merge-compact.pdf" >/dev/null 2>&1 || fail "qpdf --check of the compact merge"
+xref=$(qpdf --show-xref "$work/merge-compact.pdf" 2>/dev/null)
+grep -q ': compressed' <<<"$xref" || fail "compact merge has no object stream"
+[ "$(pages "$work/merge-compact.pdf")" = 64 ] || fail "page count of the compact merge"
+cmp -s <(pdftotext "$work/merge-plain.pdf" - 2>/dev/null) <(pdftotext "$work/merge-compact.pdf" - 2>/dev/null) ||
+  fail "words of the compact merge"
+qpdf --object-streams=generate "$work/merge-plain.pdf" "$work/merge-qpdf.pdf"
+ours=$(stat -c %s "$work/merge-compact.pdf") theirs=$(stat -c %s "$work/merge-qpdf.pdf")
+[ "$ours" -le "$theirs" ] || fail "compact merge is $ours bytes, qpdf's $theirs"
 # The default save stays a classic table.
 "$tool" rewrite "$work/own.pdf" "$work/classic.pdf" && grep -aq '^xref' "$work/classic.pdf" || fail "default save lost its table"
 
@@ -75,6 +88,8 @@ qpdf --check "$work/merged.pdf" >/dev/null 2>&1 || fail "qpdf --check of the lab
 expected='{"/S": "/r", "/St": 1} {"/S": "/r", "/St": 2} {"/S": "/D", "/St": 1} {"/S": "/D", "/St": 2} '
 expected+='{"/S": "/D", "/St": 1} {"/S": "/D", "/St": 2} {"/S": "/D", "/St": 3} {"/S": "/D", "/St": 4} {"/S": "/D", "/St": 5}'
 [ "$(page_labels "$work/merged.pdf")" = "$expected" ] || { fail "labels of the merge"; page_labels "$work/merged.pdf"; }
+"$tool" merge "$work/merged-compact.pdf" "$work/roman.pdf" "$work/mixed.pdf" --compact &&
+  [ "$(page_labels "$work/merged-compact.pdf")" = "$expected" ] || fail "labels of the compact merge"
 "$tool" merge "$work/plain.pdf" "$work/own.pdf" "$work/mixed.pdf" && [ -z "$(labels "$work/plain.pdf")" ] ||
   fail "a merge of unlabelled files got labels"
 "$tool" labels "$work/labelled.pdf" "$work/cleared.pdf" --clear && [ -z "$(labels "$work/cleared.pdf")" ] || fail "labels --clear"

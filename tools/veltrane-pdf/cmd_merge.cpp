@@ -40,7 +40,8 @@ int RunMerge(const std::vector<std::string>& args) {
   const std::string list = "merge";
   for (const std::string& file : inputs) lists.Add(list, file);
   const veltrane::pdf::MergeResult result =
-      veltrane::pdf::MergeFileList(*lists.Find(list), output, veltrane::platform::TempFolder().string());
+      veltrane::pdf::MergeFileList(*lists.Find(list), output, veltrane::platform::TempFolder().string(), {},
+                                   veltrane::tool::CompactOutput());
   lists.Clear(list);
   const int merged = result.merged;
   if (merged != static_cast<int>(inputs.size())) {

@@ -186,6 +186,26 @@ TEST_F(MergeFilesTest, EachPartKeepsItsPageLabels) {
   EXPECT_EQ(plain.Catalog()->GetValue("PageLabels"), nullptr);
 }
 
+TEST_F(MergeFilesTest, CompactMergePacksObjectStreamsAndKeepsEveryPage) {
+  const auto a = Make("a.pdf", {{"A1", "A2"}, {"name"}});
+  const auto b = Make("b.pdf", {{"B1"}});
+  ASSERT_EQ(MergePdfFiles({a, b}, Path("plain.pdf")).merged, 2);
+  const MergeResult result = MergePdfFiles({a, b}, Path("out.pdf"), {}, true);
+  ASSERT_EQ(result.merged, 2) << result.reason;
+  const std::string bytes = ReadAll(Path("out.pdf"));
+  EXPECT_NE(bytes.find("/ObjStm"), std::string::npos);
+  EXPECT_NE(bytes.find("/XRef"), std::string::npos);
+  EXPECT_LT(bytes.size(), ReadAll(Path("plain.pdf")).size());
+  TMergeSource out;
+  ASSERT_TRUE(out.Load(Path("out.pdf"))) << out.Error();
+  auto texts = PageTexts(out);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_NE(texts[2].find("B1"), std::string::npos);
+  EXPECT_EQ(out.catalog()->GetDictionary("AcroForm")->GetArray("Fields")->Count(), 1);
+  // No scratch file of either pass is left: the two sources and the two results.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
 TEST_F(MergeFilesTest, FileListNeedsAWritableTempFolder) {
   const auto a = Make("a.pdf", {{"A1"}});
   const auto b = Make("b.pdf", {{"B1"}});
