@@ -64,7 +64,9 @@ std::string ProgramConversionServices::ReadPrinterResult() { return convert::Rea
 void ProgramConversionServices::CopyPrinterResult(const fs::path& output) { convert::CopyConvertedPdf(output); }
 
 void ProgramConversionServices::PostProcess(const fs::path& output) {
-  const auto result = RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, &state_);
+  std::string open_error;
+  const auto result =
+      RunOutputPipeline(output_, settings_, postprocess::PipelineOrder::CommandLine, output, &state_, &open_error);
   const bool protect = output_->security.SecurityOn;
   // Reporting success for a file whose settings (a password, say) were not applied would be wrong.
   if (result == postprocess::PipelineResult::SaveFailed) {
@@ -73,8 +75,8 @@ void ProgramConversionServices::PostProcess(const fs::path& output) {
                                       : "; it holds the printer's output without the output settings"));
   }
   if (result == postprocess::PipelineResult::NotOpened && protect) {
-    throw std::runtime_error("cannot open the printer's PDF " + output.string() +
-                             " to protect it; the unprotected file was removed");
+    throw std::runtime_error("cannot open the printer's PDF " + output.string() + " to protect it" +
+                             (open_error.empty() ? "" : " (" + open_error + ")") + "; the unprotected file was removed");
   }
 }
 

@@ -8,7 +8,8 @@ namespace veltrane::app {
 postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& output,
                                               settings::ApplicationSettings& settings,
                                               postprocess::PipelineOrder order, const std::filesystem::path& pdf,
-                                              const convert::ConversionState* headings_of) {
+                                              const convert::ConversionState* headings_of,
+                                              std::string* open_error) {
   if (!output) {
     output.emplace();
     output->Load();
@@ -37,6 +38,7 @@ postprocess::PipelineResult RunOutputPipeline(std::optional<OutputSettings>& out
     remove_unprotected();
     throw;
   }
+  if (result == postprocess::PipelineResult::NotOpened && open_error) *open_error = steps.OpenError();
   if (result == postprocess::PipelineResult::SaveFailed || result == postprocess::PipelineResult::NotOpened)
     remove_unprotected();
   return result;

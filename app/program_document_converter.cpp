@@ -80,12 +80,14 @@ bool ProgramDocumentConverter::Convert(const fs::path& document, const fs::path&
 
 bool ProgramDocumentConverter::PostProcess(const fs::path& pdf, bool with_headings, std::string* reason) {
   std::lock_guard lock(engine_mutex);
+  std::string open_error;
   switch (RunOutputPipeline(snapshot_->output, snapshot_->settings, postprocess::PipelineOrder::Batch, pdf,
-                            with_headings ? &state_ : nullptr)) {
+                            with_headings ? &state_ : nullptr, &open_error)) {
     case postprocess::PipelineResult::Saved: return true;
     case postprocess::PipelineResult::NoFile: *reason = "Failed: the printed PDF is missing"; return false;
     case postprocess::PipelineResult::NotOpened:
       *reason = "Failed: the printed PDF cannot be opened; the output settings were not applied";
+      if (!open_error.empty()) *reason += " (" + open_error + ")";
       return false;
     case postprocess::PipelineResult::SaveFailed:
       *reason = "Failed: cannot save the processed PDF; the file holds the printer's output without the output settings";

@@ -17,11 +17,18 @@ EngineSteps::~EngineSteps() = default;
 
 bool EngineSteps::Open(const std::filesystem::path& pdf) {
   engine_ = std::make_unique<pdf::TPDFEngine>();
-  if (engine_->LoadFromFile(pdf.string()) != 1) return false;
+  openError_.clear();
+  if (engine_->LoadFromFile(pdf.string()) != 1) {
+    openError_ = engine_->LastErrorText();
+    return false;
+  }
   // A printed PDF carries no password; one that opens with the empty password is decrypted so
   // the later steps (and the security step) see plain objects.
   engine_->SetPassword("");
-  return !engine_->Encrypted() || engine_->Unencrypt() == 1;
+  if (!engine_->Encrypted() || engine_->Unencrypt() == 1) return true;
+  openError_ = engine_->CannotChangeReason();
+  if (openError_.empty()) openError_ = "encrypted, and its encryption cannot be removed";
+  return false;
 }
 
 void EngineSteps::LayOutSheets() {

@@ -60,10 +60,13 @@ class EngineSteps : public PipelineSteps {
   void BuildBookmarks() override;
   void ApplySecurity() override;
   bool Save(const std::filesystem::path& to) override;
+  // Why Open failed, in the reader's words ("" after it succeeded).
+  const std::string& OpenError() const { return openError_; }
 
  private:
   const PipelineSources& sources_;
   std::unique_ptr<pdf::TPDFEngine> engine_;
+  std::string openError_;
 };
 
 }  // namespace veltrane::postprocess

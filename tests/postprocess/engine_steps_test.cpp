@@ -101,8 +101,20 @@ TEST(EngineSteps, AFileThatNeedsAPasswordIsLeftAsPrinted) {
   EngineSteps steps(sources);
   EXPECT_EQ(RunPipeline(PipelineOrder::Batch, printed, steps, [](const std::string&) {}),
             PipelineResult::NotOpened);
+  EXPECT_EQ(steps.OpenError(), pdf::TPDFDocument::kPasswordNotGiven);
   std::ifstream again(printed, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+}
+
+TEST(EngineSteps, AFileThatCannotBeReadSaysWhy) {
+  TempFolder folder;
+  const std::string printed = folder.File("printed.pdf");
+  std::ofstream(printed, std::ios::binary) << "%PDF-1.4\ncut short by the printer";
+  PipelineSources sources;
+  EngineSteps steps(sources);
+  EXPECT_EQ(RunPipeline(PipelineOrder::Batch, printed, steps, [](const std::string&) {}),
+            PipelineResult::NotOpened);
+  EXPECT_NE(steps.OpenError().find("no objects found"), std::string::npos) << steps.OpenError();
 }
 
 }  // namespace
