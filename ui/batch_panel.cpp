@@ -77,6 +77,7 @@ TBatchPanel::TBatchPanel(QWidget* parent, TWindowServices& services)
   setProperty("FilterList", QStringLiteral("Text File (*.txt)"));
   setProperty("FilterLog", QStringLiteral("CSV File (*.csv);;TXT File (*.txt);;All File (*)"));
   setProperty("OtherProductCaption", QStringLiteral("information"));
+  setProperty("ScanCaption", QStringLiteral("Add files of directory"));  // the progress window's, during a long scan
   const auto filter = [this](const char* name) { return property(name).toString(); };
 
   choose.documents = [this, filter](const QString& start) {

@@ -50,7 +50,7 @@ void TBatchPanel::ScanFolderAsync(const FolderChoice& choice, bool remove_duplic
 void TBatchPanel::ScanTick() {
   if (QDateTime::currentMSecsSinceEpoch() - scan_started_ms_ < 1000) return;
   if (!progress_->isVisible()) {
-    progress_->setWindowTitle(QStringLiteral("Add files of directory"));
+    progress_->setWindowTitle(property("ScanCaption").toString());
     progress_->SetCounterText(QString());
     progress_->SetProgress(0, 0);
     ShowProgress(true);
