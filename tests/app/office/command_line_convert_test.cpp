@@ -271,7 +271,9 @@ void ReplaceConverter(const fs::path& home, const std::string& script_body) {
 }
 
 TEST_F(CommandLineConvert, PrinterThatNeverAnswersOrFailsEndsWithoutOutput) {
-  SetValues(kSetting, {{"hTimeout", 1}});
+  // hTimeout also bounds each call into the word processor: loading the document into a fresh
+  // one takes seconds on a loaded machine.
+  SetValues(kSetting, {{"hTimeout", 20}});
   const fs::path out = home_ / "out" / "memo.pdf";
   ReplaceConverter(home_, "sleep 30");
   EXPECT_EQ(Convert(kDemo / "memo.rtf", out), 4) << last_output_;
