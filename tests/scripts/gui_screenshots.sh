@@ -67,13 +67,12 @@ else
   launch() {
     VELTRANE_HOME="$work/lhome" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       "$1" "$2" & pid=$!
+      # Once mapped (a window has its name before it is mapped, and cannot take the focus then).
       if [ "$4" = picker ]; then
-        wid=$(xdotool search --sync --name "^Select Temp Folder$" | head -n1)
-        sleep 1
+        wid=$(xdotool search --sync --onlyvisible --name "^Select Temp Folder$" | head -n1)
         xdotool windowfocus --sync "$wid" key --clearmodifiers Return
       fi
-      wid=$(xdotool search --sync --name "^Save As$" | head -n1)
-      sleep 1
+      wid=$(xdotool search --sync --onlyvisible --name "^Save As$" | head -n1)
       xdotool windowfocus --sync "$wid" key --clearmodifiers "$3"
       wait $pid' _ "$bin/veltrane" "$work/launch/heading123.docx" "$1" "${2:-}" >"$work/launch.log" 2>&1
     echo $?
