@@ -187,6 +187,31 @@ TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
   stopper.join();
 }
 
+TEST_F(HotFolderTest, QueueHandsOutABurstInArrivalOrderAndAChangedFileAfterItsNewQuietPeriod) {
+  PendingFiles queue(100ms);
+  std::atomic<bool> stop{false};
+  std::vector<std::string> burst;
+  for (int i = 0; i < 20; ++i) {
+    burst.push_back((dir_ / "tmp" / ("b" + std::to_string(19 - i) + ".docx")).string());
+    Write(burst.back(), "burst");
+  }
+  for (const auto& p : burst) queue.Offer(p);
+  // Changed after it was reported: it waits a quiet period from the change, behind the others.
+  Write(burst.front(), "written again");
+  queue.Offer(burst.front());
+  std::vector<std::string> taken;
+  while (taken.size() < burst.size()) {
+    const auto ready = queue.WaitForReady(stop);
+    ASSERT_TRUE(ready);
+    taken.push_back(ready->path);
+    queue.Done(*ready);
+  }
+  std::vector<std::string> expected(burst.begin() + 1, burst.end());
+  expected.push_back(burst.front());
+  EXPECT_EQ(taken, expected);
+  EXPECT_EQ(queue.size(), 0u);
+}
+
 TEST_F(HotFolderTest, QueueHandsAFileInProgressToNoOtherWorker) {
   PendingFiles queue(50ms);
   std::atomic<bool> stop{false};
