@@ -70,7 +70,10 @@ fi
 # name, then renamed in), against a batch run over the same documents, in turn (only one Veltrane
 # runs at a time). The first round also drops single documents, one after the other.
 hot_n=${HOT_N:-$n}
-[ "$hot_n" = 0 ] && exit 0
+if [ "$hot_n" = 0 ]; then
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 # A pause that starts no process (a read from a pipe nobody writes): the waits below must not
 # take the processor from the service they measure.
 mkfifo "$work/nap"
