@@ -25,18 +25,17 @@ class WarmWordProcessors {
  public:
   explicit WarmWordProcessors(int count) : count_(count), left_(count) {}
   void Begin(const convert::WordOptions& options, const std::function<void(const std::string&)>& report) {
-    for (int k = 0; k < count_; ++k)
-      threads_.emplace_back([this, options, report] {
-        try {
-          convert::TWordObject word(options);
-          word.WarmUp();
-        } catch (const std::exception& e) {
-          // The first file starts one again and fails with the reason if that fails too.
-          report(std::string("veltrane: the word processor could not be prepared: ") + e.what());
-        }
+    for (int k = 0; k < count_; ++k) {
+      try {
+        Start(options, report);
+      } catch (...) {
+        // The ones not started count as done, so no worker waits for them.
         std::lock_guard<std::mutex> lock(mutex_);
-        if (--left_ == 0) warm_.notify_all();
-      });
+        left_ -= count_ - k;
+        warm_.notify_all();
+        throw;
+      }
+    }
   }
   ~WarmWordProcessors() {
     for (auto& thread : threads_) thread.join();
@@ -50,6 +49,20 @@ class WarmWordProcessors {
   }
 
  private:
+  void Start(const convert::WordOptions& options, const std::function<void(const std::string&)>& report) {
+    threads_.emplace_back([this, options, report] {
+      try {
+        convert::TWordObject word(options);
+        word.WarmUp();
+      } catch (const std::exception& e) {
+        // The first file starts one again and fails with the reason if that fails too.
+        report(std::string("veltrane: the word processor could not be prepared: ") + e.what());
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--left_ == 0) warm_.notify_all();
+    });
+  }
+
   std::mutex mutex_;
   std::condition_variable warm_;
   const int count_;
