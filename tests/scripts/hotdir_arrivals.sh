@@ -94,7 +94,7 @@ run_case() {
          cp "$file" "$in/" ;;
       1) stem=chunked$i; file=$in/$stem.txt
          # Closed after every chunk; the marker comes with the last, so a file taken early lacks it.
-         ( for part in 1 2 3 4; do printf 'chunk %s of a document written slowly\n' "$part" >>"$file"; sleep 1.25; done
+         ( for part in 1 2 3 4 5 6 7; do printf 'chunk %s of a document written slowly\n' "$part" >>"$file"; sleep 0.75; done
            printf '%s\n' "$marker" >>"$file" ) &
          writers+=($!) ;;
       2) stem=moved$i; file=$in/$stem.${types[i % 3]}; make_document "${types[i % 3]}" "$in/$stem.partial" "$marker"
@@ -152,11 +152,11 @@ print(next(w for w in re.findall(r"[A-Za-z]{6,}", text)))' "$corpus/$file")
       fail "$name: $output does not show its marker $marker"
     [ -e "$source" ] && fail "$name: the converted source $source was not deleted"
     local records
-    records=$(grep -c "Converted: ${source##*/}"$'\r' "$log"/*.log)
+    records=$(cat "$log"/*.log | grep -c "Converted: ${source##*/}"$'\r')
     [ "$records" = 1 ] || fail "$name: $records Converted records for ${source##*/}"
   done <"$expected"
   local converted
-  converted=$(grep -c 'Converted: ' "$log"/*.log)
+  converted=$(cat "$log"/*.log | grep -c 'Converted: ')
   [ "$converted" -eq "$count" ] || fail "$name: $converted Converted records for $count documents"
   grep -q 'Failed: corrupt.docx' "$log"/*.log || fail "$name: no Failed record for corrupt.docx"
   for kept in "~\$x.docx" x.pdf y.docx corrupt.docx; do
@@ -168,8 +168,8 @@ print(next(w for w in re.findall(r"[A-Za-z]{6,}", text)))' "$corpus/$file")
   local rc=$?
   service=
   [ "$rc" -eq 0 ] || fail "$name: exit code $rc after SIGTERM"
-  tail -n 1 "$log"/*.log | grep -q 'Service stopped' || fail "$name: no stop record at the end of the log"
-  [ "$(grep -c 'Service started' "$log"/*.log)" = 1 ] || fail "$name: not one start record"
+  cat "$log"/*.log | tail -n 1 | grep -q 'Service stopped' || fail "$name: no stop record at the end of the log"
+  [ "$(cat "$log"/*.log | grep -c 'Service started')" = 1 ] || fail "$name: not one start record"
   echo "$name: $count documents through the hot folder in ${took} s (with $* )"
 }
 

@@ -15,6 +15,7 @@
 
 #include "settings/language.h"
 #include "tests/ui/gui_test_support.h"
+#include "tests/ui/language_test_support.h"
 #include "ui/image_dialog.h"
 #include "ui/watermark_preview.h"
 #include "watermark/base64.h"
@@ -185,7 +186,7 @@ class ImageDialogTest : public QObject {
   void secondLanguageChangesItsTexts() {
     QStringList english_left;
     {
-      veltrane::testing::MarkedLanguage marked("VeltraneImageTest", {"frmImage", "Strings"});
+      veltrane::testing::MarkedLanguage marked("VeltraneImageTest", {"[frmImage]", "[Strings]"});
       wm::TWaterMark entry("L", wm::kImageKind);
       wm::TWatermarkList list;
       TfrmImage editor(entry, true, list, nullptr);

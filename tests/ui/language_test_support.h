@@ -21,7 +21,8 @@ namespace veltrane::testing {
 
 class MarkedLanguage {
  public:
-  MarkedLanguage(const std::string& name, const std::set<std::string>& sections, const std::string& mark) {
+  MarkedLanguage(const std::string& name, const std::set<std::string>& sections, const std::string& mark = "Ж")
+      : mark_(mark) {
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
     file_ = folder / (name + ".lng");
     std::ifstream english(folder / "English.lng", std::ios::binary);
@@ -52,6 +53,12 @@ class MarkedLanguage {
     Select("");
   }
 
+  MarkedLanguage(const MarkedLanguage&) = delete;
+  MarkedLanguage& operator=(const MarkedLanguage&) = delete;
+
+  // Whether a shown text came from the marked file (empty texts count as marked).
+  bool Marked(const QString& shown) const { return shown.isEmpty() || shown.startsWith(QString::fromStdString(mark_)); }
+
  private:
   static void Select(const std::string& name) {
     platform::Registry reg(platform::Hive::CurrentUser);
@@ -60,6 +67,7 @@ class MarkedLanguage {
     else reg.WriteString("Language", name);
     settings::LoadLanguage();
   }
+  std::string mark_;
   std::filesystem::path file_;
 };
 

@@ -30,6 +30,7 @@
 #include "settings/run_at_logon.h"
 #include "settings/text_codec.h"
 #include "tests/ui/gui_test_support.h"
+#include "tests/ui/language_test_support.h"
 #include "ui/image_dialog.h"
 #include "ui/option_dialog.h"
 #include "ui/option_page_number_page.h"
@@ -99,7 +100,7 @@ class OptionsDialogTest : public QObject {
   // its built-in English.
   void secondLanguageChangesTheWholeDialog() {
     auto marked = std::make_unique<veltrane::testing::MarkedLanguage>(
-        "VeltraneGuiTest", std::initializer_list<std::string>{"frmOption", "Zoom", "WatermarkTypes"});
+        "VeltraneGuiTest", std::set<std::string>{"[frmOption]", "[Zoom]", "[WatermarkTypes]"});
     QStringList english_left;
     {
       Start s;
