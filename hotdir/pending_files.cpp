@@ -99,7 +99,10 @@ std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& sto
     const auto now = Clock::now();
     const auto next = due_.begin();
     if (next->first > now) {
-      changed_.wait_until(lock, next->first);
+      // A copy: the wait reads its deadline after waking, when another thread may have
+      // taken that entry out of `due_`.
+      const Clock::time_point due = next->first;
+      changed_.wait_until(lock, due);
       continue;
     }
     const std::string path = next->second;
