@@ -100,12 +100,7 @@ int RunLabels(const std::vector<std::string>& args) {
     return 1;
   }
   veltrane::pdf::WritePageLabels(doc, ranges);
-  doc.Compact = veltrane::tool::CompactOutput();
-  if (!doc.SaveToFile(files[1])) {
-    std::cerr << "veltrane-pdf labels: " << files[1] << ": " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  return veltrane::tool::ExitAfterReading("labels", files[0], doc.Warnings(), doc.SuppressedWarnings());
+  return veltrane::tool::SaveAndExit("labels", doc, files[0], files[1]);
 }
 
 }  // namespace

@@ -39,12 +39,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     return 1;
   }
   if (loadAll) doc.LoadAllObjects();
-  doc.Compact = veltrane::tool::CompactOutput();
-  if (!doc.SaveToFile(files[1])) {
-    std::cerr << "veltrane-pdf rewrite: " << files[1] << ": " << doc.LastErrorText() << "\n";
-    return 1;
-  }
-  return veltrane::tool::ExitAfterReading("rewrite", files[0], doc.Warnings(), doc.SuppressedWarnings());
+  return veltrane::tool::SaveAndExit("rewrite", doc, files[0], files[1]);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "command_registry.h"
+#include "pdf/core/document.h"
+
 namespace veltrane::tool {
 
 void ReportUnreadable(const char* command, const std::string& file, const std::string& reason) {
@@ -24,6 +27,15 @@ int ExitAfterReading(const char* command, const std::string& file, const std::ve
     std::cerr << "veltrane-pdf " << command << ": " << file << ": warning: " << suppressed << " more\n";
   }
   return warnings.empty() && suppressed == 0 ? 0 : kExitReadInPart;
+}
+
+int SaveAndExit(const char* command, pdf::TPDFDocument& doc, const std::string& in, const std::string& out) {
+  doc.Compact = CompactOutput();
+  if (!doc.SaveToFile(out)) {
+    std::cerr << "veltrane-pdf " << command << ": " << out << ": " << doc.LastErrorText() << "\n";
+    return 1;
+  }
+  return ExitAfterReading(command, in, doc.Warnings(), doc.SuppressedWarnings());
 }
 
 }  // namespace veltrane::tool

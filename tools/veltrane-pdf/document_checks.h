@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace veltrane::pdf {
+class TPDFDocument;
+}
+
 namespace veltrane::tool {
 
 // The output was written, but parts of the input could not be read (each named on stderr).
@@ -21,5 +25,9 @@ bool Refuse(const char* command, const std::string& file, const std::string& rea
 // exit code after writing its output: 0, or kExitReadInPart when there was any.
 int ExitAfterReading(const char* command, const std::string& file, const std::vector<std::string>& warnings,
                      std::size_t suppressed);
+
+// Saves `doc` to `out` (compact when --compact was given) and returns the command's exit code:
+// 1 with "veltrane-pdf COMMAND: OUT: REASON" when it cannot be written, else ExitAfterReading's.
+int SaveAndExit(const char* command, pdf::TPDFDocument& doc, const std::string& in, const std::string& out);
 
 }  // namespace veltrane::tool
