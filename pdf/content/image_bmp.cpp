@@ -1,9 +1,11 @@
 // BMP: a bounded reader of our own for uncompressed and bit-field pictures of 1, 4, 8, 16, 24
-// and 32 bits. Every offset and row is checked against the file before it is read.
+// and 32 bits and run-length coded ones of 4 and 8 bits. Every offset and row is checked against
+// the file before it is read.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "pdf/content/image_bmp_rle.h"
 #include "pdf/content/image_decoded.h"
 #include "pdf/content/image_limits.h"
 
@@ -53,10 +55,12 @@ DecodedImage DecodeBmp(std::string_view bytes) {
   const std::int64_t height = topDown ? -rawHeight : rawHeight;
   if (width <= 0 || height <= 0) throw ImageDecodeError("a damaged BMP file: no size");
   CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
-  if (compression == 1 || compression == 2) throw ImageDecodeError("a run-length compressed BMP file (not supported)");
-  if (compression != 0 && compression != 3 && compression != 6) throw ImageDecodeError("a BMP file with an unsupported compression");
+  if (compression > 3 && compression != 6) throw ImageDecodeError("a BMP file with an unsupported compression");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     throw ImageDecodeError("a BMP file with " + std::to_string(bits) + " bits per pixel");
+  const bool runs = compression == 1 || compression == 2;
+  if (runs && bits != (compression == 1 ? 8u : 4u))
+    throw ImageDecodeError("a damaged BMP file: run-length coding of " + std::to_string(bits) + " bits per pixel");
 
   DecodedImage image;
   image.sourceKind = 2;
@@ -93,9 +97,17 @@ DecodedImage DecodeBmp(std::string_view bytes) {
   };
 
   const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-  const std::size_t stride = (w * bits + 31) / 32 * 4;
-  f.Need(pixelsAt, stride * h);
+  // Run-length coded pixels are unpacked first, one index per byte, top row first.
+  BmpRunPixels unpacked;
+  if (runs) {
+    f.Need(pixelsAt, 0);
+    unpacked = DecodeBmpRuns(bytes.substr(pixelsAt), w, h, bits, topDown);
+  }
+  const unsigned sampleBits = runs ? 8 : bits;
+  const std::size_t stride = runs ? w : (w * bits + 31) / 32 * 4;
+  if (!runs) f.Need(pixelsAt, stride * h);
   const auto row = [&](std::size_t y) {
+    if (runs) return reinterpret_cast<const unsigned char*>(unpacked.indices.data() + stride * y);
     return reinterpret_cast<const unsigned char*>(bytes.data() + pixelsAt + stride * (topDown ? y : h - 1 - y));
   };
   std::string samples;
@@ -127,8 +139,8 @@ DecodedImage DecodeBmp(std::string_view bytes) {
       const unsigned char* in = row(y);
       for (std::size_t x = 0; x < w; ++x, out += 3) {
         if (bits <= 8) {
-          const std::size_t bit = x * bits;
-          const unsigned index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+          const std::size_t bit = x * sampleBits;
+          const unsigned index = (in[bit / 8] >> (8 - sampleBits - bit % 8)) & ((1u << sampleBits) - 1);
           out[0] = entry(index, 0), out[1] = entry(index, 1), out[2] = entry(index, 2);
         } else if (bits == 24) {
           out[0] = static_cast<char>(in[3 * x + 2]), out[1] = static_cast<char>(in[3 * x + 1]), out[2] = static_cast<char>(in[3 * x]);
@@ -142,6 +154,13 @@ DecodedImage DecodeBmp(std::string_view bytes) {
       }
     }
     // Many writers leave the fourth byte at 0: such a picture is opaque, not invisible.
+    DropUselessAlpha(image);
+  }
+  if (runs) {
+    // Pixels that a skip or an early end of bitmap leaves out show what lies beneath: the image
+    // layer turns this alpha into a soft mask, as for 32-bit pixels. Their samples are index 0's
+    // colour, which is what a reader that ignores the mask shows.
+    image.alpha = std::move(unpacked.coverage);
     DropUselessAlpha(image);
   }
   image.strips.push_back({image.height, std::move(samples)});

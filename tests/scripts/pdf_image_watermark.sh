@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # veltrane-pdf watermark --image, judged by poppler and qpdf on pictures made by Ghostscript
-# (jpeg, pngalpha, png256, tiffg4, tiffpack, bmpmono) and a GIF: one image object shared by
-# every page with the picture's size, colour space and filter, an smask for alpha; the JPEG
+# (jpeg, pngalpha, png256, tiffg4, tiffpack, bmpmono), a GIF and run-length coded BMPs: one image
+# object shared by every page with the picture's size, colour space and filter, an smask for
+# alpha and for the rows a BMP's codes leave out; the JPEG
 # comes back byte for byte; the picture renders where it was asked; every page keeps its words;
 # metafiles and text files are refused and nothing is written. $1 = the folder of veltrane-pdf.
 set -euo pipefail
@@ -43,6 +44,20 @@ gif = b"GIF89a" + struct.pack("<HHBBB", w, h, 0x81, 0, 0) + bytes([255, 255, 255
 gif += b"," + struct.pack("<HHHHB", 0, 0, w, h, 0) + data + b";"
 open(sys.argv[1], "wb").write(gif)
 PY
+# Run-length coded BMPs (8 and 4 bits): each row a red run and a blue run, bottom row first; the
+# codes end after 80 rows, so the top fifth is left out (transparent).
+python3 - "$work/pic" <<'PY'
+import struct, sys
+w, h = 200, 100
+palette = bytes([0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0])  # black, red, blue (B, G, R, 0)
+for name, bits, red, blue in (("bmprle8", 8, 1, 2), ("bmprle4", 4, 0x11, 0x22)):
+    row = bytes([100, red, 100, blue, 0, 0])
+    codes = row * 80 + bytes([0, 1])
+    offset = 14 + 40 + len(palette)
+    head = b"BM" + struct.pack("<IHHI", offset + len(codes), 0, 0, offset)
+    head += struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 1 if bits == 8 else 2, len(codes), 2835, 2835, 3, 0)
+    open(sys.argv[1] + "." + name, "wb").write(head + palette + codes)
+PY
 
 # Three pages with their own words.
 cat >"$work/doc.ps" <<'PS'
@@ -61,6 +76,8 @@ expect=(
   "tiffpack gray image 0"
   "bmpmono gray image 0"
   "gif rgb image 0"
+  "bmprle8 rgb image 1"
+  "bmprle4 rgb image 1"
 )
 for line in "${expect[@]}"; do
   read -r kind colour encoding smask <<<"$line"
@@ -81,7 +98,7 @@ for line in "${expect[@]}"; do
   # Colour pictures: red in the left half of the 100 x 50 point box at the top left, blue right.
   if [ "$colour" != gray ]; then
     pdftoppm -r 72 -f 2 -l 2 -x 0 -y 0 -W 100 -H 50 "$out" >"$work/box.ppm"
-    python3 - "$work/box.ppm" "$kind" <<'PY' || fail "$kind: the picture is not where it was asked"
+    python3 - "$work/box.ppm" "$kind" "$smask" <<'PY' || fail "$kind: the picture is not where it was asked"
 import sys
 data = open(sys.argv[1], "rb").read()
 parts = data.split(b"\n", 3)
@@ -90,9 +107,11 @@ px = parts[3]
 def at(x, y):
     i = (y * w + x) * 3
     return tuple(px[i:i + 3])
-left, right = at(25, 25), at(75, 25)
+left, right, top = at(25, 25), at(75, 25), at(25, 5)
 ok = left[0] > 200 and left[2] < 60 and right[2] > 200 and right[0] < 60
-print(sys.argv[2], left, right) if not ok else None
+# Where the picture is transparent (its top fifth) the white page shows.
+ok = ok and (sys.argv[3] == "0" or min(top) > 240)
+print(sys.argv[2], left, right, top) if not ok else None
 sys.exit(0 if ok else 1)
 PY
   fi

@@ -165,6 +165,78 @@ TEST(ImageBmpTest, PixelsPalettesAndAlpha) {
   EXPECT_THROW(DecodeBmp(whole.substr(0, whole.size() - 5)), ImageDecodeError);
 }
 
+// Run-length coded pictures over black, red, green and blue. Expected pixels top row first: a
+// digit is the palette index painted there, "." a pixel the codes leave out (transparent).
+TEST(ImageBmpTest, RunLengthCodesDecodedToPixelsAndCoverage) {
+  const std::string palette("\0\0\0\0\0\0\xff\0\0\xff\0\0\xff\0\0\0", 16);
+  const struct {
+    const char* name;
+    int width, height, bits;
+    std::string codes, pixels;
+  } cases[] = {
+      {"8 bits: a run, then an absolute run of 3 with its pad byte", 3, 2, 8,
+       std::string("\x03\x01\0\0\0\x03\x02\x03\x01\0\0\x01", 12), "231111"},
+      {"8 bits: end of line before the row ends, a skip over a row", 4, 3, 8,
+       std::string("\x02\x01\0\0\0\x02\x01\x01\x01\x03\0\x01", 12), ".3......11.."},
+      {"8 bits, top down", 2, -2, 8, std::string("\x02\x01\0\0\x01\x02\x01\x03\0\x01", 10), "1123"},
+      {"4 bits: a run of two indexes in turn, an absolute run of 5 with its pad byte", 5, 2, 4,
+       std::string("\x05\x12\0\0\0\x05\x32\x10\x30\0\0\x01", 12), "3210312121"},
+      {"4 bits: the bitmap ends early", 4, 2, 4, std::string("\x03\x33\0\x01", 4), "....333."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedImage d = DecodeBmp(BmpRuns(c.width, c.height, c.bits, c.codes, palette));
+    ASSERT_EQ(d.width, c.width);
+    ASSERT_EQ(d.height, std::abs(c.height));
+    EXPECT_EQ(d.colorSpace, "DeviceRGB");
+    std::string samples, alpha;
+    for (char p : c.pixels) {
+      const std::size_t index = p == '.' ? 0 : static_cast<std::size_t>(p - '0');
+      samples += {palette[4 * index + 2], palette[4 * index + 1], palette[4 * index]};
+      alpha += p == '.' ? '\0' : '\xff';
+    }
+    EXPECT_EQ(d.strips.at(0).data, samples);
+    EXPECT_EQ(d.alpha, c.pixels.find('.') == std::string::npos ? "" : alpha);
+  }
+  // An 8-bit grey ramp stays grey, its skipped pixels masked.
+  std::string ramp;
+  for (int i = 0; i < 256; ++i) ramp += {static_cast<char>(i), static_cast<char>(i), static_cast<char>(i), '\0'};
+  const DecodedImage grey = DecodeBmp(BmpRuns(3, 1, 8, std::string("\x02\x40\0\x01", 4), ramp));
+  EXPECT_EQ(grey.colorSpace, "DeviceGray");
+  EXPECT_EQ(grey.strips.at(0).data, std::string("\x40\x40\0", 3));
+  EXPECT_EQ(grey.alpha, std::string("\xff\xff\0", 3));
+}
+
+TEST(ImageBmpTest, DamagedRunLengthCodesRefused) {
+  const std::string palette("\0\0\0\0\0\0\xff\0", 8);
+  const struct {
+    const char* name;
+    int bits;
+    std::string codes;
+  } cases[] = {
+      {"a run past the row", 8, std::string("\x03\x01\0\x01", 4)},
+      {"an absolute run past the row", 4, std::string("\0\x03\x11\x10\0\x01", 6)},
+      {"a skip past the right edge", 8, std::string("\0\x02\x03\0\0\x01", 6)},
+      {"a skip below the picture", 8, std::string("\0\x02\0\x03\0\x01", 6)},
+      {"pixels below the last row", 8, std::string("\x02\x01\0\0\0\0\0\0\x01\x01\0\x01", 12)},
+      {"no end of bitmap", 8, std::string("\x02\x01\0\0", 4)},
+      {"an absolute run past the data", 8, std::string("\0\x04\x01\x01", 4)},
+      {"a skip cut short", 4, std::string("\0\x02\x01", 3)},
+      {"no data at all", 8, ""},
+      {"4-bit pixels under 8-bit coding", 0, std::string("\0\x01", 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = BmpRuns(2, 2, c.bits == 0 ? 8 : c.bits, c.codes, palette);
+    if (c.bits == 0) file[28] = 4;
+    EXPECT_THROW(DecodeBmp(file), ImageDecodeError);
+  }
+  // Every shorter copy of a good file is refused, none read past its end.
+  const std::string good = BmpRuns(5, 2, 4, std::string("\x05\x12\0\0\0\x05\x32\x10\x30\0\0\x01", 12), palette);
+  ASSERT_NO_THROW(DecodeBmp(good));
+  for (std::size_t n = 0; n < good.size(); ++n) EXPECT_THROW(DecodeBmp(good.substr(0, n)), ImageDecodeError) << n;
+}
+
 TEST(ImageTiffTest, PackBitsNoOpsDroppedAndWhiteIsZeroInverted) {
   // Two rows of 16 one-bit pixels in two strips; a no-op code (128) sits inside each.
   const std::string strip1("\x80\x01\xf0\x0f", 4), strip2("\xff\x00\x80", 3);

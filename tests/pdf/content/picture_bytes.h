@@ -126,6 +126,19 @@ inline std::string Bmp(int width, int height, int bits, const std::vector<std::s
   return b;
 }
 
+// A run-length coded BMP (compression 1 for 8 bits, 2 for 4 bits) holding `codes` as its pixel
+// data; a negative height stores the rows top down.
+inline std::string BmpRuns(int width, int height, int bits, const std::string& codes, const std::string& bgrxPalette) {
+  const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(bgrxPalette.size());
+  std::string b = "BM";
+  PutLe(b, offset + static_cast<std::uint32_t>(codes.size()), 4), PutLe(b, 0, 4), PutLe(b, offset, 4);
+  PutLe(b, 40, 4), PutLe(b, static_cast<std::uint32_t>(width), 4), PutLe(b, static_cast<std::uint32_t>(height), 4);
+  PutLe(b, 1, 2), PutLe(b, static_cast<std::uint32_t>(bits), 2), PutLe(b, bits == 8 ? 1 : 2, 4);
+  PutLe(b, static_cast<std::uint32_t>(codes.size()), 4);
+  PutLe(b, 3780, 4), PutLe(b, 3780, 4), PutLe(b, static_cast<std::uint32_t>(bgrxPalette.size() / 4), 4), PutLe(b, 0, 4);
+  return b + bgrxPalette + codes;
+}
+
 // A little-endian TIFF of one page in the given strips (raw bytes as stored).
 inline std::string Tiff(int width, int height, int bits, int samples, int compression, int photometric,
                         int rowsPerStrip, const std::vector<std::string>& strips) {
