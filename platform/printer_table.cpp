@@ -1,5 +1,7 @@
 #include "platform/printer_table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -94,6 +96,28 @@ bool RemovePrinter(const std::string& name) {
       std::erase_if(printers, [&](const PrinterEntry& p) { return SameName(p.name, name); });
   if (removed) WriteTable(printers);
   return removed > 0;
+}
+
+std::string PrinterFault(const PrinterEntry& printer) {
+  std::error_code ec;
+  const auto& converter = printer.converter;
+  if (converter.empty()) return "it names no converter";
+  if (!fs::exists(converter, ec)) return "its converter " + converter.string() + " is missing";
+  if (!fs::is_regular_file(converter, ec) || ::access(converter.c_str(), X_OK) != 0)
+    return "its converter " + converter.string() + " is not an executable program";
+
+  const auto& spool = printer.spool_folder;
+  if (spool.empty()) return "it names no spool folder";
+  // A missing spool folder is created with the first job: the nearest folder that exists must
+  // take new entries.
+  fs::path existing = spool;
+  while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  if (existing == spool && !fs::is_directory(spool, ec))
+    return "its spool folder " + spool.string() + " is not a folder";
+  if (!fs::is_directory(existing, ec) || ::access(existing.c_str(), W_OK | X_OK) != 0)
+    return "its spool folder " + spool.string() + " cannot be written";
+  return {};
 }
 
 fs::path WinIniPath() { return StateFolder() / "win.ini"; }

@@ -31,6 +31,10 @@ bool PrinterInstalled(const std::string& name);
 void AddPrinter(const PrinterEntry& printer);
 // True when a printer of that name was there.
 bool RemovePrinter(const std::string& name);
+// Why jobs sent to the printer cannot be converted ("its converter /old/KoraConvertToPDF is
+// missing"), or empty when its converter is an executable program and its spool folder is a
+// writable folder or can be created. An entry left behind by a moved installation fails here.
+std::string PrinterFault(const PrinterEntry& printer);
 
 std::filesystem::path WinIniPath();
 // The "device" entry of [windows] in "win.ini", when there is one.
