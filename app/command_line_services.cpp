@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 bool ProgramConversionServices::GhostscriptFound() { return !convert::FindGhostscript().empty(); }
 
 void ProgramConversionServices::PrepareHandOffFolder() {
-  // A fresh user's first conversion installs the virtual printer, as the window's first show does.
-  convert::InstallPrinterIfMissing();
+  // A fresh user's first conversion installs the virtual printer, as the window's first show does
+  // (after the hand-off folder, where the diagnostic log goes).
   PrepareHandOffFolderWithoutWindow();
+  convert::InstallPrinterIfMissing();
 }
 
 void PrepareHandOffFolderWithoutWindow() {

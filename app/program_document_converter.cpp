@@ -36,12 +36,12 @@ ProgramDocumentConverter::~ProgramDocumentConverter() {
 
 void ProgramDocumentConverter::Prepare() {
   if (convert::FindGhostscript().empty()) throw std::runtime_error("Ghostscript was not found");
+  PrepareHandOffFolderWithoutWindow();
   // A fresh user's first run installs the printer, as the window's first show does.
   convert::InstallPrinterIfMissing();
   if (!platform::PrinterInstalled(convert::kPrinterName))
     throw std::runtime_error(std::string("the virtual printer \"") + convert::kPrinterName +
                              "\" is missing and \"printerconfig install\" did not add it");
-  PrepareHandOffFolderWithoutWindow();
   if (convert::OtherClientHoldsFolder()) convert::WriteHandOffFiles(convert::LocateHandOffFolderForWriting());
 }
 

@@ -2,20 +2,46 @@
 
 #include "convert/child_process.h"
 #include "convert/conversion_state.h"
+#include "platform/diagnostic_log.h"
 #include "platform/locations.h"
 #include "platform/printer_table.h"
 
 namespace veltrane::convert {
 
-bool InstallPrinterIfMissing() {
-  if (platform::PrinterInstalled(kPrinterName)) return false;
+namespace {
+
+// Runs "printerconfig install" from the program's folder; why it could not run, or empty.
+std::string RunPrinterSetup() {
   const auto tool = platform::ProgramFolder() / "printerconfig";
   try {
     WaitForProcess(StartProcess({tool.string(), "install"}), std::chrono::minutes(5));
-  } catch (const std::exception&) {
-    // As with any exit code of the set-up tool: the user is told to start again.
+  } catch (const std::exception& e) {
+    return e.what();
   }
-  return true;
+  return {};
+}
+
+}  // namespace
+
+bool InstallPrinterIfMissing() {
+  const auto printer = platform::FindPrinter(kPrinterName);
+  const std::string fault = printer ? platform::PrinterFault(*printer) : std::string();
+  if (printer && fault.empty()) return false;  // works, whichever installation it belongs to
+  // As with any exit code of the set-up tool: the table tells what it did.
+  const std::string setup_error = RunPrinterSetup();
+  if (!printer) return true;
+
+  // An entry left by a moved or reinstalled program: pointed at ours, the conversion goes on.
+  const auto repaired = platform::FindPrinter(kPrinterName);
+  const std::string left = repaired ? platform::PrinterFault(*repaired) : "it was removed";
+  if (left.empty()) {
+    platform::WriteDiagnosticLog(std::string("Veltrane:-Printer ") + kPrinterName + " repaired: " + fault +
+                                 "; its converter is now " + repaired->converter.string());
+  } else {
+    platform::WriteDiagnosticLog(std::string("Veltrane:-Printer ") + kPrinterName + " not repaired: " + left +
+                                 (setup_error.empty() ? "" : "; printerconfig: " + setup_error));
+  }
+  return false;
 }
 
 void RememberDefaultPrinter() {

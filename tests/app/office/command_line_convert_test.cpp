@@ -285,6 +285,21 @@ TEST_F(CommandLineConvert, PrinterThatNeverAnswersOrFailsEndsWithoutOutput) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(CommandLineConvert, PrinterLeftByAMovedInstallationIsRepairedAndConverts) {
+  // The table names the converter of a build folder that is gone.
+  ReplaceConverter(home_, "exit 1");
+  fs::remove(home_ / "converter.sh");
+  const fs::path out = home_ / "out" / "memo.pdf";
+  ASSERT_EQ(Convert(kDemo / "memo.rtf", out), 8) << last_output_;
+  EXPECT_EQ(Shell("qpdf --check " + ShellQuote(out.string())).code, 0);
+  EXPECT_NE(Tool("pdftotext " + ShellQuote(out.string()) + " -").find("moving the archive"), std::string::npos);
+  EXPECT_NE(Tool("cat " + ShellQuote((home_ / "state" / "printers").string())).find((kBin / "KoraConvertToPDF").string()),
+            std::string::npos);
+  EXPECT_NE(Tool("cat " + ShellQuote((home_ / "drive_c" / "$KORA" / "tmp").string()) + "/tarnwick3d*.log")
+                .find("Veltrane:-Printer KORA WRITER repaired: its converter " + (home_ / "converter.sh").string() + " is missing"),
+            std::string::npos);
+}
+
 // Processes whose command line names `text` (the test's home: the word processor's profile, the
 // converter's print job) that have not ended; a zombie has ended.
 std::vector<std::string> LiveProcessesNaming(const std::string& text) {
