@@ -141,26 +141,50 @@ css::uno::Sequence<css::beans::PropertyValue> Properties(
 
 void SeedOfficeProfile(const fs::path& profile) {
   const fs::path settings = profile / "user" / "registrymodifications.xcu";
-  if (fs::exists(settings)) return;
-  fs::create_directories(settings.parent_path());
-  auto item = [](const char* path, const char* name, const std::string& value) {
-    return std::string("<item oor:path=\"") + path + "\"><prop oor:name=\"" + name +
-           "\" oor:op=\"fuse\"><value>" + value + "</value></prop></item>\n";
+  struct Setting {
+    const char* path;
+    const char* name;
+    std::string value;
   };
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
-  // Without the version a headless start reruns its first-start checks (seconds each time).
-  xml += item("/org.openoffice.Setup/Product", "ooSetupLastVersion", InstalledVersion());
-  xml += item("/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false");
-  xml += item("/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false");
-  // Documents come from outside: their macros never run.
-  xml += item("/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true");
-  xml += item("/org.openoffice.Office.Linguistic/SpellChecking", "IsSpellAuto", "false");
-  xml += item("/org.openoffice.Office.Writer/AutoFunction/Completion", "Enable", "false");
-  xml += "</oor:items>\n";
+  const std::vector<Setting> wanted = {
+      // Without the version a headless start reruns its first-start checks (seconds each time).
+      {"/org.openoffice.Setup/Product", "ooSetupLastVersion", InstalledVersion()},
+      {"/org.openoffice.Office.Recovery/AutoSave", "Enabled", "false"},
+      {"/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", "false"},
+      // Documents come from outside: their macros never run.
+      {"/org.openoffice.Office.Common/Security/Scripting", "DisableMacrosExecution", "true"},
+      // Work the word processor does while it is idle between our calls, for a user at the keyboard:
+      // spelling marks and the word-completion list change nothing in a PDF.
+      {"/org.openoffice.Office.Linguistic/SpellChecking", "IsSpellAuto", "false"},
+      {"/org.openoffice.Office.Writer/AutoFunction/Completion", "Enable", "false"},
+      {"/org.openoffice.Office.Writer/AutoFunction/Completion", "CollectWords", "false"},
+  };
+  std::string xml;
+  if (std::ifstream in{settings, std::ios::binary}) {
+    std::ostringstream content;
+    content << in.rdbuf();
+    xml = content.str();
+  }
+  const std::string closing = "</oor:items>";
+  if (xml.find(closing) == std::string::npos) {
+    xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+        closing + "\n";
+  }
+  // A profile from an earlier version of this program gets the settings added since; what the
+  // profile already says is left as it is.
+  std::string added;
+  for (const auto& s : wanted) {
+    const std::string key = std::string("oor:path=\"") + s.path + "\"><prop oor:name=\"" + s.name + "\"";
+    if (xml.find(key) != std::string::npos) continue;
+    added += "<item " + key + " oor:op=\"fuse\"><value>" + s.value + "</value></prop></item>\n";
+  }
+  if (added.empty()) return;
+  xml.insert(xml.rfind(closing), added);
+  fs::create_directories(settings.parent_path());
   if (!platform::WriteFileAtomically(settings, xml)) throw ConversionError("Cannot write " + settings.string());
 }
 
