@@ -93,7 +93,10 @@ std::vector<std::string> ReadHandOffLines(const fs::path& file) {
 void WriteHandOffLines(const fs::path& file, const std::vector<std::string>& lines) {
   std::string content;
   for (const auto& line : lines) content += line + "\r\n";
-  if (!platform::WriteFileAtomically(file, content)) throw ConversionError("Cannot write " + file.string());
+  // Messages between this program and the printer's converter: a crash makes the conversion start
+  // over, so the rename is all they need, not a sync that can stall on a busy disk.
+  platform::AtomicFile out(file, 0644, platform::Durability::None);
+  if (!out.Write(content) || !out.Commit()) throw ConversionError("Cannot write " + file.string());
 }
 
 void WriteHandOffFiles(const std::string& folder) {

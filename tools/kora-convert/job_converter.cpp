@@ -48,8 +48,13 @@ bool IsLoadablePdf(const fs::path& job) {
 
 bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, const fs::path& output,
                 std::string* error) {
+  // The PDF in the hand-off folder is read once by the waiting program and never kept: it needs no
+  // sync, and the job (the spooler removes it anyway) is moved there when one file system holds both.
   if (IsLoadablePdf(job)) {
-    platform::AtomicFile copy(output, 0600);
+    std::error_code not_moved;
+    fs::rename(job, output, not_moved);
+    if (!not_moved) return true;
+    platform::AtomicFile copy(output, 0600, platform::Durability::None);
     if (!copy.CopyFrom(job)) {
       *error = "Cannot copy the job: " + copy.error().message();
       return false;
@@ -64,7 +69,7 @@ bool ConvertJob(const fs::path& job, const std::string& ghostscript_folder, cons
   }
   const std::string gs = ghostscript_folder.empty() ? "gs" : ghostscript_folder + "bin/gs";
   // Ghostscript writes into the temporary by name; the PDF gets the mode of a newly made file.
-  platform::AtomicFile temp(output, pdf::NewFileMode());
+  platform::AtomicFile temp(output, pdf::NewFileMode(), platform::Durability::None);
   if (!temp.ok()) {
     *error = "Cannot write " + output.string() + ": " + temp.error().message();
     return false;
