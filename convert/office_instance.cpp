@@ -188,6 +188,19 @@ void SeedOfficeProfile(const fs::path& profile) {
   if (!platform::WriteFileAtomically(settings, xml)) throw ConversionError("Cannot write " + settings.string());
 }
 
+namespace {
+
+// Our calls run on the word processor's request threads, whose memory pool gives its free memory
+// back to the system after every document and takes it again (zeroed pages) for the next; kept, the
+// same peak serves every document. A user's own settings come after ours and win.
+std::string MemoryTunables() {
+  std::string tunables = "glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432";
+  if (const char* own = std::getenv("GLIBC_TUNABLES"); own && *own) tunables += std::string(":") + own;
+  return tunables;
+}
+
+}  // namespace
+
 OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds timeout)
     : temp_folder_(profile / "tmp") {
   SeedOfficeProfile(profile);
@@ -206,8 +219,8 @@ OfficeInstance::OfficeInstance(const fs::path& profile, std::chrono::seconds tim
       std::string(kOfficeProgram) + "/soffice.bin", "-env:UserInstallation=" + ToUtf8(profile_url),
       "--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
       "--accept=pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"};
-  const std::vector<std::string> environment = {"TMPDIR=" + temp_folder_.string(),
-                                                "SAL_ENABLE_FILE_LOCKING=1"};
+  const std::vector<std::string> environment = {"TMPDIR=" + temp_folder_.string(), "SAL_ENABLE_FILE_LOCKING=1",
+                                                "GLIBC_TUNABLES=" + MemoryTunables()};
   // The office program itself, without its launcher: then it is our child and dies with us. The
   // launcher adds only a splash screen and the restart that a new profile asks for once.
   pid_ = StartProcess(command, true, environment);
