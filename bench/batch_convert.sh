@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # bench/batch_convert.sh [--all] [BIN]: `veltrane --batch` beside soffice on the same corpus
-# documents, in one hyperfine run: soffice called once per file, and once with all files; and
+# documents, in one run: soffice called once per file, and once with all files; and
 # --jobs 2. Then the hot folder: the time from a dropped document to its PDF, and HOT_N documents
-# dropped at once against a batch run over the same documents (alternating, RUNS each). Medians
-# are printed with the load average before and after.
+# dropped at once against a batch run over the same documents (alternating, RUNS each). The
+# side-by-side commands take turns round by round; medians and the ratio of each round are printed
+# with the load average before and after.
 #   --all                   every corpus document the word processor opens, of any length, beside
 #                           soffice given all of them in one call (no per-file soffice, no hot
 #                           folder unless PER_FILE / HOT_N ask for them)
@@ -45,24 +46,41 @@ cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
 echo "$(wc -l <"$work/list.txt") documents"
 
 if [ "${SIDE_BY_SIDE:-1}" != 0 ]; then
-per_file="while read -r f; do $lo --convert-to pdf --outdir $work/soffice-one \"\$f\" >/dev/null 2>&1; done <$work/list.txt"
-all_at_once="xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt >/dev/null 2>&1"
-commands=(-n "veltrane --batch" "$bin/veltrane --batch $work/out --list $work/list.txt 2>/dev/null"
-  -n "veltrane --batch --jobs 2" "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2 2>/dev/null"
-  -n "soffice --convert-to pdf, all files in one call" "$all_at_once")
-[ "${PER_FILE:-1}" = 0 ] || commands+=(-n "soffice --convert-to pdf, once per file" "$per_file")
-hyperfine -i --runs "$runs" --export-markdown "$work/table.md" --export-json "$work/times.json" "${commands[@]}"
-cat "$work/table.md"
-python3 - "$work/times.json" <<'EOF'
-import json, statistics, sys
-m = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
-for name, t in m.items():
-    print(f"median {t:8.2f} s  {name}")
-b = m["veltrane --batch"]
-print(f"batch time / soffice all files in one call: {b / m['soffice --convert-to pdf, all files in one call']:.2f}")
-if "soffice --convert-to pdf, once per file" in m:
-    print(f"batch throughput / soffice once per file: {m['soffice --convert-to pdf, once per file'] / b:.2f}")
-print(f"--jobs 2 throughput / --jobs 1: {b / m['veltrane --batch --jobs 2']:.2f}")
+# The commands take turns, one run of each per round: on a shared machine the load changes from
+# minute to minute, and a slow minute then falls on every command alike, not on one command's runs.
+names=("veltrane --batch" "veltrane --batch --jobs 2" "soffice --convert-to pdf, all files in one call")
+commands=("$bin/veltrane --batch $work/out --list $work/list.txt"
+  "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2"
+  "xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt")
+if [ "${PER_FILE:-1}" != 0 ]; then
+  names+=("soffice --convert-to pdf, once per file")
+  commands+=("while read -r f; do $lo --convert-to pdf --outdir $work/soffice-one \"\$f\"; done <$work/list.txt")
+fi
+for r in $(seq "$runs"); do
+  for i in "${!commands[@]}"; do
+    start=$(date +%s.%N)
+    bash -c "${commands[$i]}" >/dev/null 2>&1 || true
+    echo "$r $i $(echo "$(date +%s.%N) - $start" | bc)" >>"$work/rounds.txt"
+  done
+done
+printf '%s\n' "${names[@]}" >"$work/names.txt"
+python3 - "$work/rounds.txt" "$work/names.txt" <<'EOF'
+import statistics, sys
+names = open(sys.argv[2]).read().splitlines()
+t = {}
+for line in open(sys.argv[1]):
+    r, i, s = line.split()
+    t.setdefault(names[int(i)], {})[int(r)] = float(s)
+for name, runs in t.items():
+    v = sorted(runs.values())
+    print(f"median {statistics.median(v):8.2f} s  (min {v[0]:.2f}, max {v[-1]:.2f})  {name}")
+def ratio(a, b):
+    rounds = ", ".join(f"{t[a][r] / t[b][r]:.2f}" for r in sorted(t[a]))
+    return f"{statistics.median(t[a].values()) / statistics.median(t[b].values()):.2f} (round by round: {rounds})"
+print("batch time / soffice all files in one call:", ratio("veltrane --batch", "soffice --convert-to pdf, all files in one call"))
+if "soffice --convert-to pdf, once per file" in t:
+    print("batch throughput / soffice once per file:", ratio("soffice --convert-to pdf, once per file", "veltrane --batch"))
+print("--jobs 2 throughput / --jobs 1:", ratio("veltrane --batch", "veltrane --batch --jobs 2"))
 EOF
 fi
 
