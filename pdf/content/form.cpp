@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "pdf/content/form_appearance.h"
+#include "pdf/content/form_appearance_streams.h"
 #include "pdf/content/pdf_text.h"
 
 namespace veltrane::pdf {
@@ -131,10 +132,18 @@ void TPDFForm::MarkChanged(TPDFField& field) {
 }
 
 void TPDFForm::RefreshAppearances() {
+  if (changed_.empty()) return;
+  TPDFStructure& pool = document_.Pool();
+  if (dict_->GetValue("NeedAppearances") == nullptr) dict_->SetValue("NeedAppearances", pool.NewBoolean(false));
+  TPDFObject* need = dict_->GetValue("NeedAppearances", true);
+  const bool viewer_draws = need != nullptr && need->AsBoolean() != nullptr && need->AsBoolean()->Value;
+  TFormAppearanceStreams streams(document_, *this);
   for (TPDFField* field : changed_) {
-    RefreshAppearance(document_, *this, *field);
-    field->Changed = false;
+    if (viewer_draws) RemoveAppearances(field->Dict());
+    else if (auto appearance = DrawFieldAppearance(*this, *field, pool.Precision)) streams.Assign(*field, *appearance);
   }
+  // Only now: until every field is drawn, the flags tell the refreshed fields from the others.
+  for (TPDFField* field : changed_) field->Changed = false;
   changed_.clear();
 }
 

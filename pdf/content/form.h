@@ -2,7 +2,9 @@
 // TPDFForm: a document's interactive form, over the catalog's AcroForm dictionary. Existing forms
 // are kept: new fields join their /Fields, and a /Fields or /DR that is missing or unusable is
 // rebuilt (with a warning) rather than refused. Field appearances are rebuilt once per changed
-// field, just before the document is written, however many setters touched the field.
+// field, just before the document is written, however many setters touched the field; fields
+// that look alike share one stream. With the form's NeedAppearances true their appearances are
+// removed instead (the viewer draws them); a form without the entry gets NeedAppearances false.
 //
 //   auto form = TPDFForm::Load(doc);                 // nullptr: the catalog has no form
 //   int index = form->AddField(fieldDict);           // 1-based

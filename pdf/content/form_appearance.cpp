@@ -38,15 +38,6 @@ std::vector<double> Numbers(TPDFArray* array) {
   return out;
 }
 
-void RemoveAppearances(TPDFDictionary* field) {
-  field->Delete("AP");
-  TPDFArray* kids = field->GetArray("Kids");
-  for (int i = 0; kids != nullptr && i < kids->Count(); ++i) {
-    TPDFObject* kid = kids->GetResolved(i);
-    if (TPDFDictionary* d = kid != nullptr ? kid->AsDictionary() : nullptr) d->Delete("AP");
-  }
-}
-
 // Metrics of the value's font: a standard font by its form name or its /BaseFont, else
 // Helvetica's, which is what viewers substitute.
 FontMeasure ValueFont(TPDFDictionary* resources, const std::string& name) {
@@ -169,18 +160,20 @@ void DrawValue(TPDFPainter& p, TPDFForm& form, TPDFField& field, TPDFDictionary*
 
 }  // namespace
 
-void RefreshAppearance(TPDFDocument& document, TPDFForm& form, TPDFField& field) {
-  TPDFStructure& pool = document.Pool();
-  TPDFDictionary* acroform = form.Dict();
-  if (acroform->GetValue("NeedAppearances") == nullptr) acroform->SetValue("NeedAppearances", pool.NewBoolean(false));
-  if (TPDFObject* need = acroform->GetValue("NeedAppearances", true); need && need->AsBoolean() && need->AsBoolean()->Value) {
-    RemoveAppearances(field.Dict());
-    return;
+void RemoveAppearances(TPDFDictionary* field) {
+  field->Delete("AP");
+  TPDFArray* kids = field->GetArray("Kids");
+  for (int i = 0; kids != nullptr && i < kids->Count(); ++i) {
+    TPDFObject* kid = kids->GetResolved(i);
+    if (TPDFDictionary* d = kid != nullptr ? kid->AsDictionary() : nullptr) d->Delete("AP");
   }
+}
+
+std::optional<FieldAppearance> DrawFieldAppearance(TPDFForm& form, TPDFField& field, int precision) {
   const int kind = field.Kind();
-  if (kind != kFieldText && kind != kFieldPushButton && kind != kFieldSignature) return;
+  if (kind != kFieldText && kind != kFieldPushButton && kind != kFieldSignature) return std::nullopt;
   const double width = field.Width(), height = field.Height();
-  if (!(width > 0 && height > 0)) return;
+  if (!(width > 0 && height > 0)) return std::nullopt;
 
   TPDFDictionary* mk = field.Dict()->GetDictionary("MK");
   std::string content;
@@ -188,13 +181,13 @@ void RefreshAppearance(TPDFDocument& document, TPDFForm& form, TPDFField& field)
   const auto rotation = mk != nullptr ? mk->GetInteger("R", 0) : 0;
   // The content is drawn upright in its own box and turned into the field's rectangle.
   TPDFPainter p;
-  p.SetDefaultPrecision(pool.Precision);
+  p.SetDefaultPrecision(precision);
   p.Reset();
-  if (rotation == 90) content = "0 1 -1 0 " + FormatContentNumber(width, pool.Precision) + " 0 cm\n";
+  if (rotation == 90) content = "0 1 -1 0 " + FormatContentNumber(width, precision) + " 0 cm\n";
   else if (rotation == 180)
-    content = "-1 0 0 -1 " + FormatContentNumber(width, pool.Precision) + " " +
-              FormatContentNumber(height, pool.Precision) + " cm\n";
-  else if (rotation == 270) content = "0 -1 1 0 0 " + FormatContentNumber(height, pool.Precision) + " cm\n";
+    content = "-1 0 0 -1 " + FormatContentNumber(width, precision) + " " +
+              FormatContentNumber(height, precision) + " cm\n";
+  else if (rotation == 270) content = "0 -1 1 0 0 " + FormatContentNumber(height, precision) + " cm\n";
   if (rotation == 90 || rotation == 270) std::swap(w, h);
 
   const double inset = DrawFrame(p, field, mk, w, h);
@@ -204,24 +197,7 @@ void RefreshAppearance(TPDFDocument& document, TPDFForm& form, TPDFField& field)
   const FontMeasure font = ValueFont(form.Resources(), font_name);
   DrawValue(p, form, field, mk, w, h, inset, font, da);
   content += p.Buffer();
-
-  std::string stream = "/Tx BMC q " + content + " Q EMC";
-  TPDFDictionary* ap = field.Dict()->GetDictionary("AP");
-  if (ap == nullptr) {
-    ap = pool.NewDictionary();
-    field.Dict()->SetValue("AP", ap);
-  }
-  TPDFObject* normal = ap->GetValue("N", true);
-  TPDFStream* n = normal != nullptr ? normal->AsStream() : nullptr;
-  if (n == nullptr) {
-    n = pool.NewStream("");
-    ap->SetValue("N", document.NewReference(n));
-  }
-  TPDFDictionary* dict = n->Dict();
-  dict->SetValue("BBox", pool.NewNumberArray({0, 0, width, height}));
-  dict->SetValue("Subtype", pool.NewName("Form"));
-  dict->SetValue("Resources", pool.NewIndRef(form.Resources()->Number, form.Resources()->Generation));
-  n->SetContent(std::move(stream), true);
+  return FieldAppearance{"/Tx BMC q " + content + " Q EMC", width, height};
 }
 
 }  // namespace veltrane::pdf

@@ -2,13 +2,24 @@
 // The normal appearance stream of a form field: background, border and value as a viewer would
 // show them before any script or user changed the field.
 
+#include <optional>
+#include <string>
+
 #include "pdf/content/form.h"
 
 namespace veltrane::pdf {
 
-// With the form's NeedAppearances true the field's appearances are removed instead (the viewer
-// draws it); a form without the entry gets NeedAppearances false. Only text, push-button and
-// signature fields with a positive width and height get a stream.
-void RefreshAppearance(TPDFDocument& document, TPDFForm& form, TPDFField& field);
+// What a field's normal appearance stream holds: its content (decoded) and its box.
+struct FieldAppearance {
+  std::string content;
+  double width = 0, height = 0;
+};
+
+// The field's appearance as it stands now; nullopt for fields that get none: only text,
+// push-button and signature fields with a positive width and height have one.
+std::optional<FieldAppearance> DrawFieldAppearance(TPDFForm& form, TPDFField& field, int precision);
+
+// Removes the field's appearances, also its kids', so that the viewer draws it.
+void RemoveAppearances(TPDFDictionary* field);
 
 }  // namespace veltrane::pdf

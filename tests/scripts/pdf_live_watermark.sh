@@ -4,7 +4,8 @@
 # passes; the open script, read with mutool show and run under node with stand-ins for the
 # viewer's objects, fills every field with the date, and a hostile title changes nothing but the
 # text shown; a PDF that has a form keeps its fields and values; pdftoppm shows border and fill;
-# the dynamic entry of a list file is applied. $1 = the folder holding veltrane-pdf.
+# fields that look alike share one appearance stream and are drawn alike; the dynamic entry of a
+# list file is applied. $1 = the folder holding veltrane-pdf.
 set -euo pipefail
 bin=${1:-build/bin}
 for tool in qpdf mutool node pdftoppm python3; do
@@ -166,6 +167,23 @@ def at(x, y):
 assert at(34, 48) == (255, 0, 0), ("border", at(34, 48))
 assert at(150, 48) == (0, 255, 0), ("fill", at(150, 48))
 assert at(20, 48) == (255, 255, 255), ("outside", at(20, 48))
+PY
+
+# The two fields look alike: one appearance stream serves both, and poppler draws both the same.
+qpdf --json "$work/date.pdf" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+objs = d["qpdf"][1]
+normals = {objs["obj:" + f["object"]]["value"]["/AP"]["/N"] for f in d["acroform"]["fields"]}
+assert len(normals) == 1, normals' || fail "appearance streams of date.pdf"
+pdftoppm -r 72 -aa no -aaVector no -f 3 -l 3 "$work/date.pdf" "$work/third"
+python3 - "$work"/page*.ppm "$work"/third*.ppm <<'PY' || fail "the fields of pages 1 and 3 differ"
+import sys
+def field(path):
+    parts = open(path, "rb").read().split(maxsplit=4)
+    width, pixels = int(parts[1]), parts[4]
+    return [pixels[3 * (y * width + 30):3 * (y * width + 302)] for y in range(30, 68)]
+assert field(sys.argv[1]) == field(sys.argv[2])
 PY
 
 # The dynamic entry of the list file that ships with the program, applied by --list.

@@ -50,6 +50,13 @@ TEST(LiveWatermarkScript, SampleReadsTimeMarkersAsTheViewerDoes) {
   EXPECT_EQ(LiveSampleText("no {} pattern", t), "no {} pattern");
 }
 
+// The reference in a field's AP /N ("" without one).
+std::string NormalRef(pdf::TPDFDictionary* field) {
+  pdf::TPDFDictionary* ap = field->GetDictionary("AP");
+  pdf::TPDFObject* n = ap != nullptr ? ap->GetValue("N") : nullptr;
+  return n != nullptr ? testing::Saved::Flat(n->ToPDF()) : "";
+}
+
 // A document of `pages` pages, 612 x 792, some of them turned.
 std::string Pages(int pages, const std::string& catalogExtra = "", const std::vector<int>& rotations = {0}) {
   std::string kids;
@@ -94,6 +101,9 @@ TEST(LiveWatermark, DrawsOneFieldPerSelectedPageAndAppendsItsScript) {
   EXPECT_EQ(field->GetText("DA"), "/Cour 24 Tf 0 0 1 rg");
   EXPECT_EQ(testing::Saved::Flat(field->GetValue("Rect")->ToPDF()), "[ 35 728.68 95.6 757 ]");
   EXPECT_EQ(field->GetInteger("Q", -1), 0);
+  // The four fields look alike: one appearance stream serves them all.
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(NormalRef(fields->GetResolved(i)->AsDictionary()), NormalRef(field)) << names[static_cast<size_t>(i)];
   // The earlier script stays first; each watermark adds its own loop on a line of its own.
   const std::string js = saved.doc().Catalog()->GetDictionary("OpenAction")->GetText("JS");
   EXPECT_EQ(js.rfind("app.beep(0)\r\nfor(i=1;i<=3;i++)", 0), 0u) << js;
@@ -119,6 +129,7 @@ TEST(LiveWatermark, TurnedPagesGetTurnedFields) {
     const double height = rect->Get(3)->AsNumeric()->Value - rect->Get(1)->AsNumeric()->Value;
     EXPECT_EQ(width > height, i == 1) << "page " << i + 1;
   }
+  EXPECT_NE(NormalRef(fields->GetResolved(0)->AsDictionary()), NormalRef(fields->GetResolved(1)->AsDictionary()));
 }
 
 TEST(LiveWatermark, PrefixIsDrawnAgainWhileFieldsCarryIt) {

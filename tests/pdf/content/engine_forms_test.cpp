@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/content/engine.h"
 #include "pdf/core/filters.h"
@@ -130,6 +133,54 @@ TEST(EngineForms, ValueIsDrawnInTheFieldFontAndAlignment) {
   EXPECT_NE(ap.find("(Ann)Tj"), std::string::npos) << ap;
   EXPECT_NE(ap.find(" 76.652 "), std::string::npos) << ap;
   EXPECT_NE(ap.find("/Helv 12 Tf"), std::string::npos) << ap;
+}
+
+TEST(EngineForms, FieldsThatLookAlikeShareOneAppearanceStream) {
+  // Fields 1 and 2 look alike at other places; 3 shows other text, 4 is wider, 5 is turned.
+  std::istringstream in(MakePDF({"<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>",
+                                 "<< /Fields [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R] /DA (/Helv 0 Tf 0 g) >>",
+                                 "<< /FT /Tx /T (a) /V (Ann) /Rect [0 0 100 20] >>",
+                                 "<< /FT /Tx /T (b) /V (Ann) /Rect [0 50 100 70] >>",
+                                 "<< /FT /Tx /T (c) /V (Bob) /Rect [0 100 100 120] >>",
+                                 "<< /FT /Tx /T (d) /V (Ann) /Rect [0 150 120 170] >>",
+                                 "<< /FT /Tx /T (e) /V (Ann) /Rect [0 200 100 220] >>"}));
+  TPDFEngine engine;
+  ASSERT_EQ(engine.LoadFromStream(in), 1);
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(engine.SetFormFieldTextSize(i, 12), 1);
+  ASSERT_EQ(engine.SetFormFieldRotation(5, 90), 1);
+  TempFolder folder;
+  // Each field's AP /N reference and what the stream draws.
+  using Normals = std::vector<std::pair<std::string, std::string>>;
+  auto normals = [&](const std::string& name) {
+    Saved saved(engine, folder, name);
+    EXPECT_TRUE(saved.ok());
+    Normals out;
+    for (int i = 1; i <= 5; ++i) {
+      TPDFDictionary* field = SavedField(saved, i);
+      out.emplace_back(Flat(field->GetDictionary("AP")->GetValue("N")), NormalAppearance(field));
+    }
+    return out;
+  };
+  const Normals first = normals("first.pdf");
+  EXPECT_EQ(first[0], first[1]);
+  for (size_t i = 2; i < 5; ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i].first, first[j].first) << i << " " << j;
+  EXPECT_NE(first[2].second.find("(Bob)Tj"), std::string::npos) << first[2].second;
+
+  // A change to one of them leaves the other's look alone.
+  ASSERT_EQ(engine.SetFormFieldBackgroundColor(2, 0, 1, 0), 1);
+  const Normals second = normals("second.pdf");
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_NE(second[1].second.find("0 1 0 rg"), std::string::npos) << second[1].second;
+  // Changed alike again, the two share one of the streams they had.
+  ASSERT_EQ(engine.SetFormFieldBackgroundColor(1, 0, 0, 1), 1);
+  ASSERT_EQ(engine.SetFormFieldBackgroundColor(2, 0, 0, 1), 1);
+  const Normals third = normals("third.pdf");
+  EXPECT_EQ(third[0], third[1]);
+  EXPECT_NE(third[0].second.find("0 0 1 rg"), std::string::npos) << third[0].second;
+  EXPECT_TRUE(third[0].first == second[0].first || third[0].first == second[1].first) << third[0].first;
 }
 
 TEST(EngineForms, ExistingFormKeepsItsFieldsAndIsRepairedWhereUnusable) {
