@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pdf/content/engine.h"
+#include "watermark/layer_style.h"
 #include "watermark/live_watermark.h"
 #include "watermark/live_watermark_script.h"
 #include "watermark/page_selection.h"
@@ -17,14 +18,6 @@ namespace veltrane::watermark {
 namespace {
 
 constexpr int kPrefixDraws = 1000;
-
-struct Rgb {
-  double red, green, blue;
-};
-Rgb SplitColor(int32_t color) {
-  const auto c = static_cast<uint32_t>(color);
-  return {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0};
-}
 
 }  // namespace
 

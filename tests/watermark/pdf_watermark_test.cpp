@@ -12,6 +12,7 @@
 #include "pdf/content/engine.h"
 #include "tests/support/command_output.h"
 #include "tests/support/saved_pdf.h"
+#include "tests/watermark/page_text.h"
 #include "watermark/base64.h"
 #include "watermark/pdf_watermark.h"
 #include "watermark/watermark_list.h"
@@ -20,6 +21,7 @@ namespace veltrane::watermark {
 namespace {
 
 using testing::CommandOutput;
+using testing::PageText;
 using testing::ShellQuote;
 
 struct FilePages {
@@ -62,11 +64,6 @@ std::string WatermarkFile(const std::vector<std::string>& words, const std::stri
                    std::to_string(extra + 1) + " 0 R] >> >>";
   f.box = box;
   return PagesPdf(f, {"<< /FT /Tx /T (wmfield) /Rect [0 0 10 10] >>", "<< /S /JavaScript /JS (app.alert\\(1\\)) >>"});
-}
-
-std::string PageText(const std::string& pdf, int page) {
-  return CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + ShellQuote(pdf) +
-                       " - 2>/dev/null");
 }
 
 class PdfWatermarkTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "pdf/content/engine.h"
 #include "tests/support/command_output.h"
 #include "tests/support/saved_pdf.h"
+#include "tests/watermark/page_text.h"
 #include "watermark/text_watermark.h"
 #include "watermark/watermark_list.h"
 
@@ -16,6 +17,7 @@ namespace veltrane::watermark {
 namespace {
 
 using testing::CommandOutput;
+using testing::PageText;
 using testing::ShellQuote;
 
 // Pages with their own words ("body1 ..."), their own resources and the given rotations.
@@ -33,11 +35,6 @@ std::string WordPagesPdf(const std::vector<int>& rotations) {
     bodies.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
   return testing::MakePDF(bodies);
-}
-
-std::string PageText(const std::string& pdf, int page) {
-  return CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + ShellQuote(pdf) +
-                       " - 2>/dev/null");
 }
 
 class TextWatermarkTest : public ::testing::Test {
