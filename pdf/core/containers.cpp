@@ -24,6 +24,10 @@ struct DepthGuard {
 
 bool EndsWithLineFeed(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
+// Smaller dictionaries (nearly all of them) look keys up with a plain scan: measured, it is as
+// fast as hashing up to about this size, and it costs no memory.
+constexpr std::size_t kFirstIndexedSize = 48;
+
 }  // namespace
 
 // ---- TPDFArray ----
@@ -151,10 +155,12 @@ void TPDFDictionary::AppendPDF(std::string& out) const {
     out += "null";
     return;
   }
-  const bool multi = entries_.size() > 1 || Pool()->MultiLine;
+  const int count = EntryCount();
+  const bool multi = count > 1 || Pool()->MultiLine;
   out += "<<";
   out += multi ? '\n' : ' ';
   for (const auto& [key, value] : entries_) {
+    if (key == nullptr && value == nullptr) continue;  // a removed entry
     if (key == nullptr || value == nullptr) {
       out += "% bug \n";
       continue;
@@ -164,76 +170,112 @@ void TPDFDictionary::AppendPDF(std::string& out) const {
     value->AppendPDF(out);
     if (multi && !EndsWithLineFeed(out)) out += '\n';
   }
-  if (entries_.size() == 1 && !multi) out += ' ';
+  if (count == 1 && !multi) out += ' ';
   out += ">>\n";
 }
 
 void TPDFDictionary::Renumber(std::int32_t delta) {
-  for (auto& entry : entries_) entry.second->Renumber(delta);
+  for (auto& entry : entries_)
+    if (entry.second != nullptr) entry.second->Renumber(delta);
 }
 
 bool TPDFDictionary::Holds(const TPDFObject* object) const {
+  if (object == nullptr) return false;
   for (const auto& [key, value] : entries_)
     if (key == object || value == object) return true;
   return false;
 }
 
+std::ptrdiff_t TPDFDictionary::Find(std::string_view key) const {
+  if (index_) return index_->Find(entries_, key);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].first->Value == key) return static_cast<std::ptrdiff_t>(i);
+  return -1;
+}
+
+void TPDFDictionary::AppendEntry(TPDFName* name, TPDFObject* value) {
+  entries_.emplace_back(name, value);
+  if (index_) {
+    index_->AddLast(entries_);
+  } else if (entries_.size() >= kFirstIndexedSize) {
+    index_ = std::make_unique<DictionaryKeyIndex>(entries_);
+  }
+}
+
+void TPDFDictionary::RemoveEntry(std::size_t position) {
+  if (!index_) {
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    return;
+  }
+  index_->RemoveAt(entries_, position);
+  // Holes are closed in one pass once they are as many as the entries left: a run of removals
+  // stays linear in its length.
+  if (index_->Holes() * 2 >= entries_.size()) index_->Compact(entries_);
+}
+
+void TPDFDictionary::CloseHoles() const {
+  if (index_ && index_->Holes() > 0) index_->Compact(entries_);
+}
+
 void TPDFDictionary::SetValue(std::string_view key, TPDFObject* value) {
   if (value == nullptr || value == this) return;
-  for (auto& entry : entries_) {
-    if (entry.first->Value == key) {
-      if (entry.second == value) return;
-      Pool()->Hold(value);
-      Pool()->Unhold(entry.second);
-      entry.second = value;
-      return;
-    }
+  const std::ptrdiff_t i = Find(key);
+  if (i >= 0) {
+    auto& entry = entries_[static_cast<size_t>(i)];
+    if (entry.second == value) return;
+    Pool()->Hold(value);
+    Pool()->Unhold(entry.second);
+    entry.second = value;
+    return;
   }
   TPDFName* name = Pool()->NewKeyName(key);
   Pool()->Hold(name);
   Pool()->Hold(value);
-  entries_.emplace_back(name, value);
+  AppendEntry(name, value);
 }
 
 TPDFObject* TPDFDictionary::GetValue(std::string_view key, bool resolve) const {
-  for (const auto& [name, value] : entries_) {
-    if (name->Value == key) {
-      if (resolve && value->Kind() == ObjectKind::IndRef) return static_cast<TPDFIndRef*>(value)->Resolve();
-      return value;
-    }
-  }
-  return nullptr;
+  const std::ptrdiff_t i = Find(key);
+  if (i < 0) return nullptr;
+  TPDFObject* value = entries_[static_cast<size_t>(i)].second;
+  if (resolve && value->Kind() == ObjectKind::IndRef) return static_cast<TPDFIndRef*>(value)->Resolve();
+  return value;
 }
 
 int TPDFDictionary::IndexOf(std::string_view key) const {
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].first->Value == key) return static_cast<int>(i);
-  return -1;
+  CloseHoles();
+  return static_cast<int>(Find(key));
+}
+
+TPDFObject* TPDFDictionary::UnlinkAt(std::size_t position) {
+  auto [name, value] = entries_[position];
+  RemoveEntry(position);
+  Pool()->Unhold(name);
+  Pool()->Unhold(value);
+  return value;
 }
 
 bool TPDFDictionary::Unlink(std::string_view key) {
-  int i = IndexOf(key);
+  const std::ptrdiff_t i = Find(key);
   if (i < 0) return false;
-  auto [name, value] = entries_[static_cast<size_t>(i)];
-  entries_.erase(entries_.begin() + i);
-  Pool()->Unhold(name);
-  Pool()->Unhold(value);
+  UnlinkAt(static_cast<size_t>(i));
   return true;
 }
 
 bool TPDFDictionary::Delete(std::string_view key) {
-  int i = IndexOf(key);
+  const std::ptrdiff_t i = Find(key);
   if (i < 0) return false;
-  TPDFObject* value = entries_[static_cast<size_t>(i)].second;
-  Unlink(key);
+  TPDFObject* value = UnlinkAt(static_cast<size_t>(i));
   if (value->Kind() == ObjectKind::Dictionary || value->Kind() == ObjectKind::Array) Pool()->ReleaseTree(value);
   return true;
 }
 
 void TPDFDictionary::Clear() {
-  std::vector<std::pair<TPDFName*, TPDFObject*>> old;
+  DictionaryKeyIndex::Entries old;
   old.swap(entries_);
+  index_.reset();
   for (auto& [name, value] : old) {
+    if (name == nullptr) continue;
     Pool()->Unhold(name);
     Pool()->Unhold(value);
     Pool()->ReleaseTree(value);
@@ -254,15 +296,20 @@ void TPDFDictionary::CopyEntries(TPDFDictionary* source) {
     Pool()->Unhold(value);
   }
   entries_.clear();
+  index_.reset();
+  entries_.reserve(static_cast<size_t>(from->EntryCount()));
   for (auto& [name, value] : from->entries_) {
+    if (name == nullptr) continue;
     Pool()->Hold(name);
     Pool()->Hold(value);
     entries_.emplace_back(name, value);
   }
+  if (entries_.size() >= kFirstIndexedSize) index_ = std::make_unique<DictionaryKeyIndex>(entries_);
 }
 
 std::pair<TPDFName*, TPDFObject*> TPDFDictionary::EntryAt(int index) const {
   if (index < 0 || index >= EntryCount()) return {nullptr, nullptr};
+  CloseHoles();
   return entries_[static_cast<size_t>(index)];
 }
 

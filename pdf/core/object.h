@@ -11,10 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "pdf/core/dictionary_key_index.h"
 
 namespace veltrane::pdf {
 
@@ -171,7 +174,7 @@ class TPDFDictionary final : public TPDFObject {
   bool Delete(std::string_view key);
   void Clear();
   void CopyEntries(TPDFDictionary* source);
-  int EntryCount() const { return static_cast<int>(entries_.size()); }
+  int EntryCount() const { return static_cast<int>(entries_.size() - (index_ ? index_->Holes() : 0)); }
   std::pair<TPDFName*, TPDFObject*> EntryAt(int index) const;
   std::string TypeName() const;
   // Number rounded half to even; `fallback` when absent or not a number.
@@ -186,7 +189,18 @@ class TPDFDictionary final : public TPDFObject {
   std::size_t EndOffset = 0;  // position just after ">>" in the parsed text
 
  private:
-  std::vector<std::pair<TPDFName*, TPDFObject*>> entries_;
+  // Position of the key in entries_, -1 when absent.
+  std::ptrdiff_t Find(std::string_view key) const;
+  void AppendEntry(TPDFName* name, TPDFObject* value);
+  void RemoveEntry(std::size_t position);
+  // Removes the entry without releasing anything; returns its value.
+  TPDFObject* UnlinkAt(std::size_t position);
+  // Closes the holes removals left, so that positions are entry indexes again.
+  void CloseHoles() const;
+
+  // In written order. Once the index exists a removed entry is a hole (null key) until CloseHoles.
+  mutable DictionaryKeyIndex::Entries entries_;
+  std::unique_ptr<DictionaryKeyIndex> index_;  // built once the dictionary grows large
 };
 
 class TPDFStream final : public TPDFObject {
