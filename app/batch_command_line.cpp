@@ -63,6 +63,39 @@ class TerminalReport : public BatchObserver {
   std::mutex mutex_;
 };
 
+// The log and the closing lines of a run; returns the exit code.
+int Conclude(const BatchArguments& a, const JobList& list, const BatchSummary& s, std::size_t missing,
+             std::ostream& err) {
+  using namespace batch_exit_code;
+  bool log_failed = false;
+  if (!a.log_file.empty()) {
+    try {
+      WriteRunLog(a.log_file, list.Rows());
+    } catch (const std::exception& e) {
+      err << "veltrane: " << e.what() << "\n";
+      log_failed = true;
+    }
+  }
+  if (!s.run_error.empty()) err << "veltrane: the run stopped: " << s.run_error << "\n";
+  if (!a.merge_target.empty()) {
+    if (s.merge_error.empty()) {
+      if (!s.cancelled) err << "veltrane: merged into " << a.merge_target.string() << "\n";
+    } else {
+      err << "veltrane: no merged file: " << s.merge_error << "\n";
+      if (!s.merge_inputs_kept.empty()) err << "veltrane: the converted PDFs are kept in " << s.merge_inputs_kept << "\n";
+    }
+  }
+  err << "veltrane: " << s.converted << " of " << list.size() + missing << " documents converted";
+  if (s.failed + missing) err << ", " << s.failed + missing << " failed";
+  if (s.cancelled_jobs) err << ", " << s.cancelled_jobs << " cancelled";
+  err << "\n";
+
+  if (s.cancelled) return kCancelled;
+  if (!s.run_error.empty()) return kUnexpectedFailure;
+  if (!s.AllConverted() || missing || log_failed) return kSomeFailed;
+  return kAllConverted;
+}
+
 }  // namespace
 
 std::optional<BatchArguments> ParseBatchArguments(const std::vector<std::string>& args, std::string* error) {
@@ -124,7 +157,7 @@ int RunBatch(const BatchArguments& a, DocumentConverter& converter, std::ostream
 }
 
 int RunBatch(const BatchArguments& a, const std::vector<DocumentConverter*>& converters, std::ostream& err,
-             bool terminal, std::atomic<bool>& cancel) {
+             bool terminal, std::atomic<bool>& cancel, ForcedStop* forced) {
   using namespace batch_exit_code;
   std::error_code ec;
   if (!fs::is_directory(a.output_folder, ec)) {
@@ -167,37 +200,23 @@ int RunBatch(const BatchArguments& a, const std::vector<DocumentConverter*>& con
   TerminalReport report(err, terminal);
   report.total_ = list.size();
   BatchRun run(list, converters, report, {a.output_folder, a.merge_target, &cancel});
+  std::vector<fs::path> in_progress;
+  if (forced) {
+    forced->SetRecord(
+        [&] { Conclude(a, list, run.Abandon(&in_progress), missing, err); },
+        [&in_progress] {
+          // Their PDFs are incomplete or lack the output settings, as after a cancel.
+          for (const auto& output : in_progress) {
+            std::error_code ignored;
+            fs::remove(output, ignored);
+          }
+        });
+  }
   run.Start();
   run.Wait();
-  const BatchSummary& s = report.summary_;
-
-  bool log_failed = false;
-  if (!a.log_file.empty()) {
-    try {
-      WriteRunLog(a.log_file, list.Rows());
-    } catch (const std::exception& e) {
-      err << "veltrane: " << e.what() << "\n";
-      log_failed = true;
-    }
-  }
-  if (!s.run_error.empty()) err << "veltrane: the run stopped: " << s.run_error << "\n";
-  if (!a.merge_target.empty()) {
-    if (s.merge_error.empty()) {
-      if (!s.cancelled) err << "veltrane: merged into " << a.merge_target.string() << "\n";
-    } else {
-      err << "veltrane: no merged file: " << s.merge_error << "\n";
-      if (!s.merge_inputs_kept.empty()) err << "veltrane: the converted PDFs are kept in " << s.merge_inputs_kept << "\n";
-    }
-  }
-  err << "veltrane: " << s.converted << " of " << list.size() + missing << " documents converted";
-  if (s.failed + missing) err << ", " << s.failed + missing << " failed";
-  if (s.cancelled_jobs) err << ", " << s.cancelled_jobs << " cancelled";
-  err << "\n";
-
-  if (s.cancelled) return kCancelled;
-  if (!s.run_error.empty()) return kUnexpectedFailure;
-  if (!s.AllConverted() || missing || log_failed) return kSomeFailed;
-  return kAllConverted;
+  std::unique_lock<std::mutex> closing;
+  if (forced) closing = forced->Closing();
+  return Conclude(a, list, report.summary_, missing, err);
 }
 
 int RunBatchCommandLine(const std::vector<std::string>& args) {
@@ -208,7 +227,15 @@ int RunBatchCommandLine(const std::vector<std::string>& args) {
     return batch_exit_code::kBadArguments;
   }
   std::atomic<bool> cancel{false};
-  SignalCancel signals([&cancel] { cancel = true; });  // before any thread of the run starts
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  ForcedStop forced(batch_exit_code::kCancelled);
+  SignalCancel signals(  // before any thread of the run starts
+      [&] {
+        cancel = true;
+        std::cerr << (terminal ? "\r\033[K" : "")
+                  << "veltrane: cancelling the run; a second Ctrl-C or SIGTERM stops at once" << std::endl;
+      },
+      [&forced] { forced.Now(); });
   try {
     settings::ApplicationSettings* settings = settings::CurrentSettings();
     if (!settings) throw std::logic_error("the settings are not loaded");
@@ -225,7 +252,7 @@ int RunBatchCommandLine(const std::vector<std::string>& args) {
       if (arguments->jobs > 1) owned.back()->UseOwnHandOffFolder("job-" + std::to_string(k + 1));
       converters.push_back(owned.back().get());
     }
-    return RunBatch(*arguments, converters, std::cerr, ::isatty(STDERR_FILENO) == 1, cancel);
+    return RunBatch(*arguments, converters, std::cerr, terminal, cancel, &forced);
   } catch (const std::exception& e) {
     std::cerr << "veltrane: " << e.what() << "\n";
     return batch_exit_code::kUnexpectedFailure;

@@ -2,7 +2,7 @@
 // `veltrane --batch OUTDIR (DOC... | --list FILE | --folder DIR [--filter MASKS] [--subfolders])
 //                  [--merge OUT.pdf] [--log FILE.csv|FILE.txt]`
 // A batch run without a window: one line per job on standard error (with a progress bar when it
-// is a terminal), SIGINT/SIGTERM cancel, and exit codes of its own.
+// is a terminal), SIGINT/SIGTERM cancel (a second one stops at once), and exit codes of its own.
 
 #include <atomic>
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include "app/document_converter.h"
 
 namespace veltrane::app {
+
+class ForcedStop;
 
 namespace batch_exit_code {
 constexpr int kAllConverted = 0;
@@ -48,9 +50,10 @@ std::optional<BatchArguments> ParseBatchArguments(const std::vector<std::string>
 // `cancel` is the flag a signal watcher sets.
 int RunBatch(const BatchArguments& arguments, DocumentConverter& converter, std::ostream& err, bool terminal,
              std::atomic<bool>& cancel);
-// The same with one converter per job run side by side.
+// The same with one converter per job run side by side. While the run is active, `forced` (when
+// given) writes the log of a run stopped where it stands.
 int RunBatch(const BatchArguments& arguments, const std::vector<DocumentConverter*>& converters, std::ostream& err,
-             bool terminal, std::atomic<bool>& cancel);
+             bool terminal, std::atomic<bool>& cancel, ForcedStop* forced = nullptr);
 
 // The whole entry with the program's converter and settings: `args` are those after "--batch".
 int RunBatchCommandLine(const std::vector<std::string>& args);

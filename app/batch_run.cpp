@@ -13,6 +13,7 @@
 #include "app/output_names.h"
 #include "platform/atomic_file.h"
 #include "platform/locations.h"
+#include "platform/termination.h"
 #include "settings/language.h"
 
 namespace veltrane::app {
@@ -27,22 +28,28 @@ std::string Now() {
 }
 
 // The merge run's per-document PDFs live in a folder of their own, so they can neither replace
-// nor be mistaken for a user's file beside the target; it goes with the run unless kept.
+// nor be mistaken for a user's file beside the target; it goes with the run (also with a process
+// that is stopped) unless kept.
 class PrivateFolder {
  public:
   PrivateFolder() {
     std::string pattern = (platform::TempFolder() / "veltrane-merge-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
     path_ = pattern;
+    platform::RegisterTemporaryPath(path_);
   }
   ~PrivateFolder() {
     std::error_code ec;
     if (!kept_) fs::remove_all(path_, ec);
+    platform::ForgetTemporaryPath(path_);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
   const fs::path& path() const { return path_; }
-  void Keep() { kept_ = true; }
+  void Keep() {
+    kept_ = true;
+    platform::ForgetTemporaryPath(path_);
+  }
 
  private:
   fs::path path_;
@@ -85,54 +92,101 @@ void BatchRun::Wait() {
 }
 
 void BatchRun::Run() {
-  BatchSummary summary;
-  try {
-    ConvertList(summary);
-  } catch (const std::exception& e) {
-    summary.run_error = e.what();
-  } catch (...) {
-    summary.run_error = "unexpected failure";
+  {
+    std::lock_guard lock(mutex_);
+    summary_ = BatchSummary{};
   }
-  summary.cancelled = cancel_;
+  try {
+    ConvertList(summary_);
+  } catch (const std::exception& e) {
+    summary_.run_error = e.what();
+  } catch (...) {
+    summary_.run_error = "unexpected failure";
+  }
+  summary_.cancelled = cancel_;
+  {
+    std::lock_guard lock(mutex_);
+    if (abandoned_) return;  // the process is ending: nothing more to report
+  }
   for (DocumentConverter* converter : converters_) {
     try {
       converter->Finish();
     } catch (...) {
     }
   }
-  observer_.RunFinished(summary);
+  observer_.RunFinished(summary_);
+}
+
+BatchSummary BatchRun::Abandon(std::vector<fs::path>* in_progress) {
+  cancel_ = true;
+  std::lock_guard lock(mutex_);
+  abandoned_ = true;
+  const bool merge = !options_.merge_target.empty();
+  const std::size_t taken = next_row_;
+  next_row_ = list_.size();  // no worker takes another row
+  for (std::size_t row = reported_rows_; row < list_.size(); ++row) {
+    const bool done = row < outcomes_.size() && outcomes_[row].done;
+    Job& job = list_.Row(row);
+    if (!done) {
+      job.Icon = kIconFailed;
+      job.JobStatus = settings::LangString(116);
+    }
+    if (row < taken) {
+      if (!done) {  // in progress: it ends as a job stopped by a cancel does
+        job.JobOutputPath = (merge ? options_.merge_target : outputs_[row]).string();
+        job.JobFinishTime = Now();
+        ++summary_.failed;
+        if (in_progress) in_progress->push_back(outputs_[row]);
+      }
+      observer_.JobFinished(row, job);
+      observer_.Progress(row + 1, list_.size());
+    } else {
+      ++summary_.cancelled_jobs;
+      observer_.JobFinished(row, job);
+    }
+  }
+  reported_rows_ = list_.size();
+  BatchSummary summary;
+  summary.converted = summary_.converted;
+  summary.failed = summary_.failed;
+  summary.cancelled_jobs = summary_.cancelled_jobs;
+  summary.cancelled = true;
+  return summary;
 }
 
 void BatchRun::ConvertList(BatchSummary& summary) {
   const bool merge = !options_.merge_target.empty();
   const std::size_t total = list_.size();
-  for (std::size_t i = 0; i < total; ++i) {
-    Job& job = list_.Row(i);
-    job.Icon = IsSupportedDocument(job.JobPath) ? IconForExtension(job.JobPath) : kIconTemplate;
-    job.JobStatus.clear();
-  }
   std::optional<PrivateFolder> temp;
   if (merge) temp.emplace();
   const fs::path folder = merge ? temp->path() : options_.output_folder;
-  // Names are claimed in list order before any job starts, so they do not depend on which
-  // worker finishes first.
-  OutputNames names;
-  std::vector<fs::path> outputs;
-  outputs.reserve(total);
-  for (std::size_t i = 0; i < total; ++i) outputs.push_back(names.Claim(folder, list_.Row(i).JobPath));
-
-  next_row_ = 0;
-  reported_rows_ = 0;
-  outcomes_.assign(total, Outcome{});
-  worker_error_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    if (abandoned_) return;
+    for (std::size_t i = 0; i < total; ++i) {
+      Job& job = list_.Row(i);
+      job.Icon = IsSupportedDocument(job.JobPath) ? IconForExtension(job.JobPath) : kIconTemplate;
+      job.JobStatus.clear();
+    }
+    // Names are claimed in list order before any job starts, so they do not depend on which
+    // worker finishes first.
+    OutputNames names;
+    outputs_.clear();
+    outputs_.reserve(total);
+    for (std::size_t i = 0; i < total; ++i) outputs_.push_back(names.Claim(folder, list_.Row(i).JobPath));
+    next_row_ = 0;
+    reported_rows_ = 0;
+    outcomes_.assign(total, Outcome{});
+    worker_error_.clear();
+  }
   const std::size_t workers = std::min(converters_.size(), std::max<std::size_t>(total, 1));
   if (workers == 1) {
-    Work(0, outputs, merge, summary);
+    Work(0, merge, summary);
   } else {
     std::vector<std::thread> threads;
     try {
       for (std::size_t w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] { Work(w, outputs, merge, summary); });
+        threads.emplace_back([&, w] { Work(w, merge, summary); });
     } catch (const std::exception& e) {
       std::lock_guard lock(mutex_);
       if (worker_error_.empty()) worker_error_ = e.what();
@@ -141,20 +195,24 @@ void BatchRun::ConvertList(BatchSummary& summary) {
   }
   if (!worker_error_.empty()) throw std::runtime_error(worker_error_);
 
-  // Rows no worker took: the run was cancelled before they started.
-  for (std::size_t j = next_row_; j < total; ++j) {
-    Job& later = list_.Row(j);
-    later.Icon = kIconFailed;
-    later.JobStatus = settings::LangString(116);
-    ++summary.cancelled_jobs;
-    observer_.JobFinished(j, later);
+  {
+    // Rows no worker took: the run was cancelled before they started.
+    std::lock_guard lock(mutex_);
+    for (std::size_t j = next_row_; j < total; ++j) {
+      Job& later = list_.Row(j);
+      later.Icon = kIconFailed;
+      later.JobStatus = settings::LangString(116);
+      ++summary.cancelled_jobs;
+      observer_.JobFinished(j, later);
+    }
+    next_row_ = total;
   }
   if (merge && !cancel_) {
     std::vector<fs::path> merge_inputs;
     std::size_t converted_by = 0;
-    for (std::size_t i = 0; i < next_row_; ++i) {
+    for (std::size_t i = 0; i < total; ++i) {
       if (!outcomes_[i].ok) continue;
-      merge_inputs.push_back(outputs[i]);
+      merge_inputs.push_back(outputs_[i]);
       converted_by = outcomes_[i].converter;
     }
     MergeOutputs(merge_inputs, converted_by, temp->path(), summary);
@@ -162,14 +220,14 @@ void BatchRun::ConvertList(BatchSummary& summary) {
   if (merge && !summary.merge_inputs_kept.empty()) temp->Keep();
 }
 
-void BatchRun::Work(std::size_t worker, const std::vector<fs::path>& outputs, bool merge, BatchSummary& summary) {
+void BatchRun::Work(std::size_t worker, bool merge, BatchSummary& summary) {
   DocumentConverter& converter = *converters_[worker];
   try {
     for (;;) {
       std::size_t i = 0;
       {
         std::lock_guard lock(mutex_);
-        if (cancel_ || !worker_error_.empty() || next_row_ == outputs.size()) return;
+        if (cancel_ || !worker_error_.empty() || next_row_ == outputs_.size()) return;
         i = next_row_++;
         Job& job = list_.Row(i);
         job.Icon = kIconConverting;
@@ -177,8 +235,9 @@ void BatchRun::Work(std::size_t worker, const std::vector<fs::path>& outputs, bo
       }
       Job& job = list_.Row(i);
       std::string reason;
-      const bool ok = ConvertJob(converter, job, outputs[i], merge, &reason);
+      const bool ok = ConvertJob(converter, job, outputs_[i], merge, &reason);
       std::lock_guard lock(mutex_);
+      if (abandoned_) return;  // the row was finished for it
       if (ok) {
         job.Icon = kIconConverted;
         job.JobStatus = settings::LangString(113);
@@ -188,7 +247,7 @@ void BatchRun::Work(std::size_t worker, const std::vector<fs::path>& outputs, bo
         job.JobStatus = reason;
         ++summary.failed;
       }
-      job.JobOutputPath = (merge ? options_.merge_target : outputs[i]).string();
+      job.JobOutputPath = (merge ? options_.merge_target : outputs_[i]).string();
       job.JobFinishTime = Now();
       outcomes_[i] = Outcome{true, ok, worker};
       ReportFinishedInOrder();

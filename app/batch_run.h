@@ -78,6 +78,12 @@ class BatchRun {
   // ones are marked cancelled; a merge run does not merge. Callable from any thread.
   void Cancel() { cancel_ = true; }
   void Wait();
+  // Ends the run where it stands without waiting for its workers, for a stop after which the
+  // process ends: the jobs in progress fail as cancelled (their outputs are added to
+  // `in_progress`), the later ones are cancelled, their JobFinished calls are made, and from then
+  // on the workers change no row and make no call (RunFinished neither). Returns the summary of
+  // the cancelled run. Callable from any thread but the workers'.
+  BatchSummary Abandon(std::vector<std::filesystem::path>* in_progress = nullptr);
 
  private:
   struct Outcome {  // of one row, kept until it is reported in list order
@@ -87,7 +93,7 @@ class BatchRun {
   };
 
   void ConvertList(BatchSummary& summary);
-  void Work(std::size_t worker, const std::vector<std::filesystem::path>& outputs, bool merge, BatchSummary& summary);
+  void Work(std::size_t worker, bool merge, BatchSummary& summary);
   bool ConvertJob(DocumentConverter& converter, const Job& job, const std::filesystem::path& output, bool merge,
                   std::string* reason);
   void ReportFinishedInOrder();  // with mutex_ held
@@ -107,6 +113,9 @@ class BatchRun {
   std::size_t next_row_ = 0;      // the first row no worker has taken
   std::size_t reported_rows_ = 0; // rows whose JobFinished was sent
   std::vector<Outcome> outcomes_;
+  std::vector<std::filesystem::path> outputs_;  // of each row, claimed before the first job
+  BatchSummary summary_;
+  bool abandoned_ = false;
   std::string worker_error_;      // a failure outside the jobs; no worker takes another row
 };
 

@@ -4,92 +4,15 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "app/batch_command_line.h"
-#include "app/program_document_converter.h"
+#include "app/program_hot_file_converter.h"
 #include "app/signal_cancel.h"
 #include "convert/ghostscript.h"
-#include "convert/word_object.h"
 #include "settings/application_settings.h"
 
 namespace veltrane::app {
 namespace fs = std::filesystem;
-
-namespace {
-
-// The word processors start with the service, in the background, one per job, each made to load
-// what a first document waits for (the service is idle until files arrive). Workers wait for this
-// before their first file: otherwise they would start instances of their own beside these.
-class WarmWordProcessors {
- public:
-  explicit WarmWordProcessors(int count) : count_(count), left_(count) {}
-  void Begin(const convert::WordOptions& options, const std::function<void(const std::string&)>& report) {
-    for (int k = 0; k < count_; ++k) {
-      try {
-        Start(options, report);
-      } catch (...) {
-        // The ones not started count as done, so no worker waits for them.
-        std::lock_guard<std::mutex> lock(mutex_);
-        left_ -= count_ - k;
-        warm_.notify_all();
-        throw;
-      }
-    }
-  }
-  ~WarmWordProcessors() {
-    for (auto& thread : threads_) thread.join();
-  }
-  WarmWordProcessors(const WarmWordProcessors&) = delete;
-  WarmWordProcessors& operator=(const WarmWordProcessors&) = delete;
-
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    warm_.wait(lock, [this] { return left_ == 0; });
-  }
-
- private:
-  void Start(const convert::WordOptions& options, const std::function<void(const std::string&)>& report) {
-    threads_.emplace_back([this, options, report] {
-      try {
-        convert::TWordObject word(options);
-        word.WarmUp();
-      } catch (const std::exception& e) {
-        // The first file starts one again and fails with the reason if that fails too.
-        report(std::string("veltrane: the word processor could not be prepared: ") + e.what());
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--left_ == 0) warm_.notify_all();
-    });
-  }
-
-  std::mutex mutex_;
-  std::condition_variable warm_;
-  const int count_;
-  int left_;
-  std::vector<std::thread> threads_;
-};
-
-// The batch run's conversion of one document: print, then the output settings.
-class HotFileFromProgram : public hotdir::HotFileConverter {
- public:
-  HotFileFromProgram(ProgramDocumentConverter& converter, WarmWordProcessors& warm)
-      : converter_(converter), warm_(warm) {}
-  bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
-                   std::string* reason) override {
-    warm_.Wait();
-    converter_.TakeSettingsSnapshot();  // each file with the settings of its start
-    return converter_.Convert(fs::absolute(document), output, cancel, reason) &&
-           converter_.PostProcess(output, true, reason);
-  }
-  void Finish() override { converter_.Finish(); }
-
- private:
-  ProgramDocumentConverter& converter_;
-  WarmWordProcessors& warm_;
-};
-
-}  // namespace
 
 std::optional<hotdir::HotFolderOptions> ParseHotDirArguments(const std::vector<std::string>& args,
                                                              const settings::TSecuritySet& s, std::string* error,
@@ -151,11 +74,14 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
   std::mutex stop_mutex;
   std::condition_variable stop_signal;
   bool stop = false;
-  SignalCancel signals([&] {  // before any thread of the service starts
-    std::lock_guard<std::mutex> lock(stop_mutex);
-    stop = true;
-    stop_signal.notify_all();
-  });
+  ForcedStop forced(batch_exit_code::kCancelled);
+  SignalCancel signals(  // before any thread of the service starts
+      [&] {
+        std::lock_guard<std::mutex> lock(stop_mutex);
+        stop = true;
+        stop_signal.notify_all();
+      },
+      [&forced] { forced.Now(); });
   if (convert::FindGhostscript().empty()) {
     std::cerr << "veltrane: Ghostscript was not found\n";
     return batch_exit_code::kNoGhostscript;
@@ -166,23 +92,24 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
       std::lock_guard<std::mutex> lock(out);
       std::cerr << line << std::endl;
     };
-    // One converter per job side by side, each with its own word processor and hand-off folder.
-    std::vector<std::unique_ptr<ProgramDocumentConverter>> converters;
-    std::vector<std::unique_ptr<HotFileFromProgram>> files;
+    // One converter per job side by side, each with its own word processor and hand-off folder;
+    // each warms its word processor up on its worker as the service starts.
+    std::vector<std::unique_ptr<ProgramHotFileConverter>> converters;
     std::vector<hotdir::HotFileConverter*> workers;
     for (int k = 0; k < jobs; ++k) {
-      converters.push_back(std::make_unique<ProgramDocumentConverter>(*settings));
-      converters.back()->Prepare();
-      if (jobs > 1) converters.back()->UseOwnHandOffFolder("job-" + std::to_string(k + 1));
-    }
-    WarmWordProcessors warm(jobs);
-    for (auto& converter : converters) {
-      files.push_back(std::make_unique<HotFileFromProgram>(*converter, warm));
-      workers.push_back(files.back().get());
+      converters.push_back(std::make_unique<ProgramHotFileConverter>(*settings));
+      converters.back()->Prepare(jobs > 1 ? "job-" + std::to_string(k + 1) : std::string());
+      workers.push_back(converters.back().get());
     }
     hotdir::HotFolderService service(workers, report);
+    const auto totals = [&service] {
+      std::string line = std::to_string(service.Converted()) + " converted, " + std::to_string(service.Failed()) + " failed";
+      if (const auto waiting = service.Waiting()) line += ", " + std::to_string(waiting) + " arrived but not converted";
+      return line;
+    };
     service.Start(*options);
-    warm.Begin(convert::WordOptionsFrom(settings->security), report);
+    forced.SetRecord([&] { service.Abandon(); report("veltrane: " + totals()); },
+                     [&service] { service.DiscardAbandoned(); });
     std::cerr << "veltrane: watching " << options->input.string() << (options->subfolders ? " and its subfolders" : "")
               << " -> " << options->output.string() << "; log in " << options->log.string()
               << (jobs > 1 ? "; " + std::to_string(jobs) + " documents side by side" : "")
@@ -192,12 +119,10 @@ int RunHotDirCommandLine(const std::vector<std::string>& args) {
       stop_signal.wait(lock, [&] { return stop; });
     }
     // The document in progress is finished, so a stop never leaves a document half-done.
-    std::cerr << "veltrane: stopping after the document in progress\n";
-    warm.Wait();  // a word processor still warming up is handed back first, then quit with the rest
-    service.Stop(false);
-    std::cerr << "veltrane: stopped; " << service.Converted() << " converted, " << service.Failed() << " failed";
-    if (const auto waiting = service.Waiting()) std::cerr << ", " << waiting << " arrived but not converted";
-    std::cerr << "\n";
+    report("veltrane: stopping after the document in progress; a second Ctrl-C or SIGTERM stops at once");
+    service.Stop(false);  // a word processor still warming up is handed back first, then quit with the rest
+    const auto closing = forced.Closing();
+    report("veltrane: stopped; " + totals());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "veltrane: " << e.what() << "\n";

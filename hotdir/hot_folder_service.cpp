@@ -118,7 +118,11 @@ void HotFolderService::Start(const HotFolderOptions& options) {
   stop_ = false;
   cancel_ = false;
   monitor_.Start(options_.input, options_.subfolders, options_.polling);
-  TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStartedMessage());
+  {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStartedMessage());
+    stop_recorded_ = false;
+  }
   running_ = true;
   try {
     for (HotFileConverter* converter : converters_) workers_.emplace_back([this, converter] { Work(*converter); });
@@ -142,10 +146,58 @@ void HotFolderService::Stop(bool cancel_current) {
     } catch (...) {
     }
   }
+  std::lock_guard<std::mutex> lock(progress_mutex_);
+  if (abandoned_ || stop_recorded_) return;
+  stop_recorded_ = true;
   TFileLogs::WriteHotDirectoryLog(options_.log, HotDirectoryStoppedMessage());
 }
 
+void HotFolderService::Abandon() {
+  cancel_ = true;
+  stop_ = true;
+  std::lock_guard<std::mutex> lock(progress_mutex_);
+  if (abandoned_) return;
+  abandoned_ = true;
+  if (stop_recorded_) return;  // stopped already; nothing is in progress
+  for (const auto& [source, file] : in_progress_) {
+    ++failed_;
+    const std::string& cancelled = settings::LangString(116);
+    Report("veltrane: failed: " + source + ": " + cancelled);
+    WriteLog(FailedMessage(LoggedName(file.name), cancelled));
+  }
+  stop_recorded_ = true;
+  WriteLog(HotDirectoryStoppedMessage());
+}
+
+void HotFolderService::DiscardAbandoned() {
+  std::lock_guard<std::mutex> lock(progress_mutex_);
+  if (!abandoned_) return;
+  for (const auto& entry : in_progress_) {
+    const InProgress& file = entry.second;
+    std::error_code ec;
+    const auto written = fs::last_write_time(file.output, ec);
+    if (!ec && written != file.output_before) fs::remove(file.output, ec);
+  }
+}
+
+void HotFolderService::WriteLog(const std::string& message) {
+  try {
+    TFileLogs::WriteHotDirectoryLog(options_.log, message);
+  } catch (const std::exception& e) {
+    Report(std::string("veltrane: ") + e.what());
+  }
+}
+
 void HotFolderService::Work(HotFileConverter& converter) {
+  if (!stop_) {
+    try {
+      converter.WarmUp();
+    } catch (const std::exception& e) {
+      Report(std::string("veltrane: the word processor could not be prepared: ") + e.what());
+    } catch (...) {
+      Report("veltrane: the word processor could not be prepared");
+    }
+  }
   while (auto file = pending_->WaitForReady(stop_)) {
     try {
       Handle(*file, converter);
@@ -175,6 +227,13 @@ void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter
   const std::string name = fs::path(file.path).filename().string();
   platform::WriteDiagnosticLog("Veltrane:-open" + std::string(37, '-') + "> : " + file.path);
   const fs::path output = OutputFor(file.path);
+  {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    if (abandoned_) return;
+    std::error_code none;
+    const auto before = fs::last_write_time(output, none);
+    in_progress_[file.path] = {name, output, none ? std::nullopt : std::optional(before)};
+  }
   std::string reason;
   bool ok = false;
   try {
@@ -182,18 +241,18 @@ void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter
   } catch (const std::exception& e) {
     reason = e.what();
   }
-  if (ok) {
-    ++converted_;
-    Report("veltrane: converted: " + file.path + " -> " + output.string());
-  } else {
-    ++failed_;
-    Report("veltrane: failed: " + file.path + ": " + reason);
-  }
-  try {
-    TFileLogs::WriteHotDirectoryLog(options_.log, ok ? HotDirectoryConvertedMessage(LoggedName(name))
-                                                     : FailedMessage(LoggedName(name), LoggedName(reason)));
-  } catch (const std::exception& e) {
-    Report(std::string("veltrane: ") + e.what());
+  {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    if (abandoned_) return;  // recorded as cancelled by the forced stop
+    in_progress_.erase(file.path);
+    if (ok) {
+      ++converted_;
+      Report("veltrane: converted: " + file.path + " -> " + output.string());
+    } else {
+      ++failed_;
+      Report("veltrane: failed: " + file.path + ": " + reason);
+    }
+    WriteLog(ok ? HotDirectoryConvertedMessage(LoggedName(name)) : FailedMessage(LoggedName(name), LoggedName(reason)));
   }
   // The source goes only for a PDF that loads with pages, and only when nobody changed or
   // replaced the source since it was taken.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -34,6 +35,10 @@ class HotFileConverter {
   // True when the finished PDF is at `output`; otherwise `reason` says why.
   virtual bool ConvertFile(const std::filesystem::path& document, const std::filesystem::path& output,
                            const std::atomic<bool>& cancel, std::string* reason) = 0;
+  // Readies the word processor for the first file (starting one costs more than most documents
+  // take); called on the worker when the service starts, before it takes a file. Throws with the
+  // reason; the first file then starts one itself.
+  virtual void WarmUp() {}
   // Ends the word processor (the service stopped).
   virtual void Finish() = 0;
 };
@@ -73,6 +78,13 @@ class HotFolderService {
   // printer, otherwise it runs to its end. Then the stop record is written and the word
   // processor ended. Files still waiting stay queued for the next start.
   void Stop(bool cancel_current = false);
+  // A stop forced while the word processor is stuck, after which the process ends: the service
+  // stops where it stands without waiting for its workers. The files in progress are recorded as
+  // failed (cancelled), the stop record is written, and from then on the workers record nothing.
+  void Abandon();
+  // After Abandon, once no write of this process can complete any more: removes the PDFs that
+  // the abandoned files' conversions wrote (incomplete, or without the output settings).
+  void DiscardAbandoned();
   bool Running() const { return running_; }
   // Files reported but not yet taken (they stay queued for the next start of this service).
   std::size_t Waiting() const { return pending_ ? pending_->size() : 0; }
@@ -82,6 +94,7 @@ class HotFolderService {
 
  private:
   void Work(HotFileConverter& converter);
+  void WriteLog(const std::string& message);
   void Handle(const ReadyFile& file, HotFileConverter& converter);
   std::filesystem::path OutputFor(const std::string& source);
   void Report(const std::string& line);
@@ -98,6 +111,17 @@ class HotFolderService {
   std::atomic<bool> stop_{false};
   std::atomic<bool> cancel_{false};
   std::atomic<std::size_t> converted_{0}, failed_{0};
+  // The files being converted, for a forced stop; guarded by `progress_mutex_`, as are the
+  // records of the log from the start on.
+  struct InProgress {
+    std::string name;
+    std::filesystem::path output;
+    std::optional<std::filesystem::file_time_type> output_before;  // an older PDF of that name
+  };
+  std::mutex progress_mutex_;
+  std::unordered_map<std::string, InProgress> in_progress_;
+  bool abandoned_ = false;
+  bool stop_recorded_ = false;
   // Output names for the life of the service: one source keeps its PDF name, a second source
   // with the same name gets "name (2).pdf". Claimed by the workers under `names_mutex_`.
   std::mutex names_mutex_;

@@ -21,6 +21,7 @@ std::mutex registry_mutex;
 std::set<pid_t> groups;                      // guarded by registry_mutex
 std::set<std::filesystem::path> paths;       // guarded by registry_mutex
 std::atomic<bool> requested{false};
+bool children_ended = false;                 // guarded by registry_mutex
 int wake_pipe[2] = {-1, -1};
 
 // Held by the watcher from the signal to the end of the process: a thread that reaches exit()
@@ -36,25 +37,35 @@ void OnSignal(int signal_number) {
   errno = saved;
 }
 
+// With registry_mutex held.
+void KillGroups() {
+  for (pid_t leader : groups) {
+    if (leader > 1) kill(-leader, SIGKILL);
+  }
+  // Reaped here unless the thread that waits for it got there first; either way it is gone
+  // before its files are removed.
+  for (pid_t leader : groups) {
+    if (leader > 1) waitpid(leader, nullptr, 0);
+  }
+  groups.clear();
+}
+
+// With registry_mutex held.
+void RemovePaths() {
+  for (const auto& path : paths) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  paths.clear();
+}
+
 void CleanUpAndEnd(int signal_number) {
   std::lock_guard cleanup(cleanup_mutex);
   requested = true;
   {
     std::lock_guard lock(registry_mutex);
-    for (pid_t leader : groups) {
-      if (leader > 1) kill(-leader, SIGKILL);
-    }
-    // Reaped here unless the thread that waits for it got there first; either way it is gone
-    // before its files are removed.
-    for (pid_t leader : groups) {
-      if (leader > 1) waitpid(leader, nullptr, 0);
-    }
-    groups.clear();
-    for (const auto& path : paths) {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-    paths.clear();
+    KillGroups();
+    RemovePaths();
   }
   signal(signal_number, SIG_DFL);
   sigset_t only;
@@ -108,9 +119,23 @@ void InstallTerminationHandler() {
 
 bool TerminationRequested() { return requested; }
 
+void EndChildGroups() {
+  requested = true;
+  std::lock_guard lock(registry_mutex);
+  children_ended = true;
+  KillGroups();
+}
+
+void RemoveTemporaries() {
+  RemoveAtomicTemporaries();
+  std::lock_guard lock(registry_mutex);
+  RemovePaths();
+}
+
 void RegisterChildGroup(pid_t leader) {
   std::lock_guard lock(registry_mutex);
   groups.insert(leader);
+  if (children_ended && leader > 1) kill(-leader, SIGKILL);  // started by a thread that had not yet stopped
 }
 
 void ForgetChildGroup(pid_t leader) {

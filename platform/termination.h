@@ -24,6 +24,13 @@ void InstallTerminationHandler();
 // True once a stop signal has been received: work in progress may fail quietly from then on.
 bool TerminationRequested();
 
+// What a stop signal does, for a program that takes the signals itself and, forced to stop, ends
+// on its own terms once it has written its records: EndChildGroups kills every registered group
+// at once (and from then on each one registered later); RemoveTemporaries removes the temporaries
+// of atomic writes (no write can complete from then on) and every registered path.
+void EndChildGroups();
+void RemoveTemporaries();
+
 // The group led by `leader` (a child of this process) is killed on a stop signal.
 void RegisterChildGroup(pid_t leader);
 void ForgetChildGroup(pid_t leader);

@@ -40,6 +40,7 @@ class THotFolderPanel::ReportingConverter : public hotdir::HotFileConverter {
     }, Qt::QueuedConnection);
     return ok;
   }
+  void WarmUp() override { inner_->WarmUp(); }
   void Finish() override { inner_->Finish(); }
 
  private:

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "app/program_document_converter.h"
+#include "app/program_hot_file_converter.h"
 #include "convert/child_process.h"
 #include "convert/conversion_state.h"
 #include "convert/ghostscript.h"
@@ -24,26 +25,6 @@ settings::ApplicationSettings& Settings() {
   return *s;
 }
 
-// The batch conversion of one document for the hot folder: print, then the output settings.
-class HotFileFromProgram : public hotdir::HotFileConverter {
- public:
-  bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
-                   std::string* reason) override {
-    if (!converter_) {
-      converter_ = std::make_unique<app::ProgramDocumentConverter>(Settings());
-      converter_->Prepare();
-    }
-    return converter_->Convert(fs::absolute(document), output, cancel, reason) &&
-           converter_->PostProcess(output, true, reason);
-  }
-  void Finish() override {
-    if (converter_) converter_->Finish();
-  }
-
- private:
-  std::unique_ptr<app::ProgramDocumentConverter> converter_;
-};
-
 class ProgramWindowServices : public TWindowServices {
  public:
   std::unique_ptr<app::DocumentConverter> CreateConverter() override {
@@ -52,7 +33,7 @@ class ProgramWindowServices : public TWindowServices {
     return converter;
   }
   std::unique_ptr<hotdir::HotFileConverter> CreateHotFileConverter() override {
-    return std::make_unique<HotFileFromProgram>();
+    return std::make_unique<app::ProgramHotFileConverter>(Settings());
   }
   bool GhostscriptFound() override { return !convert::FindGhostscript().empty(); }
   bool PrepareHandOff(QWidget* parent) override {

@@ -145,6 +145,43 @@ TEST_F(BatchRunTest, CancelDuringSecondJobOnTheWorkerThread) {
   EXPECT_EQ(converter_.finished, 1);
 }
 
+// A forced stop while the word processor does not answer: the run ends where it stands, as a
+// cancelled one, and the stuck worker changes nothing when it comes back.
+TEST_F(BatchRunTest, AbandonFinishesTheRowsAtOnceAndTheWorkerChangesNothingAfter) {
+  Add({"one.doc", "two.doc", "three.doc"});
+  converter_.blocks = "two.doc";
+  std::atomic<bool> stuck{true};
+  converter_.stuck = &stuck;
+  BatchRun run(list_, converter_, observer_, {dir_ / "out", {}});
+  run.Start();
+  while (!converter_.started_blocking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<fs::path> in_progress;
+  const BatchSummary summary = run.Abandon(&in_progress);
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(summary.converted, 1u);
+  EXPECT_EQ(summary.failed, 1u);
+  EXPECT_EQ(summary.cancelled_jobs, 1u);
+  EXPECT_EQ(in_progress, std::vector<fs::path>{dir_ / "out" / "two.pdf"});
+  EXPECT_EQ(list_.Row(0).Icon, kIconConverted);
+  EXPECT_EQ(list_.Row(1).Icon, kIconFailed);
+  EXPECT_EQ(list_.Row(1).JobStatus, LangString(116));
+  EXPECT_EQ(list_.Row(1).JobOutputPath, (dir_ / "out" / "two.pdf").string());
+  EXPECT_EQ(list_.Row(2).JobStatus, LangString(116));
+  EXPECT_FALSE(list_.Row(2).HasRun());
+  const std::vector<std::string> tail(observer_.events.end() - 3, observer_.events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"finished 1 4 " + LangString(116), "progress 2/3",
+                                            "finished 2 4 " + LangString(116)}));
+
+  const auto events = observer_.events;
+  stuck = false;  // the word processor answers after all
+  run.Wait();
+  EXPECT_EQ(observer_.events, events) << "no call after the forced stop, RunFinished neither";
+  EXPECT_EQ(list_.Row(1).JobStatus, LangString(116));
+  EXPECT_EQ(list_.Row(2).Icon, kIconFailed);
+  EXPECT_EQ(converter_.finished, 0);
+  EXPECT_EQ(converter_.calls.size(), 3u) << "one converted and processed, two started, three never";
+}
+
 TEST_F(BatchRunTest, MergeRunKeepsIntermediatesPrivateAndNeverTouchesUserFiles) {
   Add({"a.doc", "b.doc"});
   std::ofstream(dir_ / "out" / "a.pdf") << "the user's own";

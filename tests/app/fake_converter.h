@@ -22,8 +22,9 @@ inline std::string Read(const std::filesystem::path& p) {
 }
 
 // Prints "pdf of <name>" for every document; names listed in `unopenable` do not open, the one
-// named `blocks` waits until the run is cancelled, those in `slow` take a while: 150 ms, or with
-// fakes side by side sharing `converted_anywhere`, until another document has been converted.
+// named `blocks` waits until the run is cancelled (with `stuck` set, until that turns false, as a
+// word processor that does not answer), those in `slow` take a while: 150 ms, or with fakes side
+// by side sharing `converted_anywhere`, until another document has been converted.
 class FakeConverter : public app::DocumentConverter {
  public:
   std::vector<std::string> unopenable, failing_postprocess, slow;
@@ -49,7 +50,7 @@ class FakeConverter : public app::DocumentConverter {
     }
     if (name == blocks) {
       started_blocking = true;
-      while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (stuck ? stuck->load() : !cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       *reason = settings::LangString(116);
       return false;
     }
@@ -83,6 +84,7 @@ class FakeConverter : public app::DocumentConverter {
 
   std::atomic<bool> started_blocking{false};
   std::atomic<int>* converted_anywhere = nullptr;
+  std::atomic<bool>* stuck = nullptr;
 };
 
 }  // namespace veltrane::testing

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 
@@ -55,11 +56,25 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 class FakeHotConverter : public HotFileConverter {
  public:
+  void WarmUp() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      calls.push_back("warm-up");
+      warm_thread = std::this_thread::get_id();
+    }
+    if (!warm_failure.empty()) throw std::runtime_error(warm_failure);
+  }
   bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>&,
                    std::string* reason) override {
     {
       std::lock_guard<std::mutex> lock(mutex);
       threads.insert(std::this_thread::get_id());
+      calls.push_back("convert " + document.filename().string());
+    }
+    if (hold && document.filename() == "held.docx") {  // a word processor that does not answer
+      std::ofstream(output, std::ios::binary) << "half a PDF";
+      holding = true;
+      while (*hold) std::this_thread::sleep_for(1ms);
     }
     if (side_by_side) {  // held a while, so workers overlap
       const int now = ++*side_by_side;
@@ -89,6 +104,10 @@ class FakeHotConverter : public HotFileConverter {
     std::sort(c.begin(), c.end());
     return c;
   }
+  std::vector<std::string> Calls() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return calls;
+  }
 
   std::mutex mutex;
   std::vector<std::string> converted;
@@ -96,6 +115,11 @@ class FakeHotConverter : public HotFileConverter {
   std::atomic<int> finished{0};
   std::atomic<int>* side_by_side = nullptr;  // conversions in progress over all converters
   std::atomic<int>* peak = nullptr;
+  std::vector<std::string> calls;  // warm-ups and conversions, in order
+  std::thread::id warm_thread;
+  std::string warm_failure;
+  std::atomic<bool>* hold = nullptr;  // set: "held.docx" writes part of its PDF and waits while true
+  std::atomic<bool> holding{false};
 };
 
 class HotFolderTest : public ::testing::Test {
@@ -385,6 +409,55 @@ TEST_F(HotFolderTest, WorkersSideBySideConvertEachFileOnceWithDistinctNamesAndWh
     EXPECT_EQ(line.find('[', 1), std::string::npos) << line;
   }
   EXPECT_EQ(records, 2u + kFiles);
+}
+
+// The word processor is readied on the worker as the service starts, before it takes a file; when
+// that fails, the reason is reported and the first file still converts.
+TEST_F(HotFolderTest, WarmsUpOnTheWorkerBeforeTheFirstFile) {
+  for (const bool fails : {false, true}) {
+    FakeHotConverter converter;
+    if (fails) converter.warm_failure = "no word processor";
+    std::mutex lines_mutex;
+    std::string lines;
+    HotFolderService service(converter, [&](const std::string& l) {
+      std::lock_guard<std::mutex> lock(lines_mutex);
+      lines += l + "\n";
+    });
+    service.Start(Options());
+    const std::string name = fails ? "second.docx" : "first.docx";
+    Write(dir_ / "in" / name, "text");
+    ASSERT_TRUE(WaitUntil([&] { return converter.Converted().size() == 1; })) << fails;
+    service.Stop();
+    EXPECT_EQ(converter.Calls(), (std::vector<std::string>{"warm-up", "convert " + name})) << fails;
+    EXPECT_NE(converter.warm_thread, std::this_thread::get_id());
+    EXPECT_EQ(converter.threads, std::set<std::thread::id>{converter.warm_thread}) << "the worker warms up";
+    EXPECT_EQ(service.Converted(), 1u);
+    EXPECT_EQ(lines.find("could not be prepared: no word processor") != std::string::npos, fails) << lines;
+  }
+}
+
+// A stop forced while a file is stuck in the word processor: the file is recorded as cancelled
+// and the stop written at once; the worker, back later, records nothing; the PDF it began goes.
+TEST_F(HotFolderTest, AbandonRecordsTheFileInProgressAndTheStopAtOnce) {
+  FakeHotConverter converter;
+  std::atomic<bool> hold{true};
+  converter.hold = &hold;
+  HotFolderService service(converter);
+  service.Start(Options());
+  Write(dir_ / "in" / "held.docx", "held");
+  ASSERT_TRUE(WaitUntil([&] { return converter.holding.load(); }));
+  service.Abandon();
+  EXPECT_EQ(service.Failed(), 1u);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Failed: held.docx (" + veltrane::settings::LangString(116) + ")"), std::string::npos) << log;
+  EXPECT_NE(log.find(HotDirectoryStoppedMessage()), std::string::npos) << log;
+  service.DiscardAbandoned();
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "held.pdf"));
+
+  hold = false;
+  service.Stop();
+  EXPECT_EQ(LogText(), log) << "nothing recorded after the forced stop";
+  EXPECT_EQ(service.Converted(), 0u);
 }
 
 TEST_F(HotFolderTest, LostChangesAreFoundByScanningAgain) {

@@ -1,5 +1,6 @@
 // The hot-folder panel: the checks of its folders when browsing and starting, the settings it
-// saves, the running state of its controls, and a document converted while it runs.
+// saves, the running state of its controls, the warm-up at its start, and a document converted
+// while it runs.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,9 @@ class HotFolderPanelTest : public QObject {
     QVERIFY(!panel_->btnStart->isEnabled() && !panel_->edtInDir->isEnabled() && !panel_->btnReturn->isEnabled());
     QVERIFY(panel_->btnStop->isEnabled() && panel_->btnMinimize->isEnabled());
     QCOMPARE(window_->StatusPanel(0)->text(), ui::LangText(152));
+    // The word processor warms up as the service starts, off the GUI thread, before any file.
+    QTRY_COMPARE(services_->hot_warmed.load(), 1);
+    QCOMPARE(services_->hot_converted.load(), 0);
     std::ofstream(home_->path() / "in" / "letter.docx") << "text";
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(home_->path() / "out" / "letter.pdf"), 20000);
     QTest::mouseClick(panel_->btnStop, Qt::LeftButton);

@@ -58,6 +58,7 @@ class FakeServices : public ui::TWindowServices {
   std::atomic<int> created{0};
   std::atomic<int> ended{0};
   std::atomic<int> hot_converted{0};
+  std::atomic<int> hot_warmed{0};
 
   std::unique_ptr<app::DocumentConverter> CreateConverter() override {
     ++created;
@@ -96,6 +97,7 @@ class FakeServices : public ui::TWindowServices {
       ++s_.hot_converted;
       return s_.fake.Convert(d, o, c, r);
     }
+    void WarmUp() override { ++s_.hot_warmed; }
     void Finish() override {}
 
    private:
