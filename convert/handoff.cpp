@@ -95,8 +95,8 @@ void WriteHandOffLines(const fs::path& file, const std::vector<std::string>& lin
   for (const auto& line : lines) content += line + "\r\n";
   // Messages between this program and the printer's converter: a crash makes the conversion start
   // over, so the rename is all they need, not a sync that can stall on a busy disk.
-  platform::AtomicFile out(file, 0644, platform::Durability::None);
-  if (!out.Write(content) || !out.Commit()) throw ConversionError("Cannot write " + file.string());
+  if (!platform::WriteFileAtomically(file, content, 0644, platform::Durability::None))
+    throw ConversionError("Cannot write " + file.string());
 }
 
 void WriteHandOffFiles(const std::string& folder) {

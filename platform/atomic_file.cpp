@@ -124,8 +124,8 @@ bool AtomicFile::Commit() {
   return true;
 }
 
-bool WriteFileAtomically(const fs::path& file, const std::string& content, mode_t mode) {
-  AtomicFile out(file, mode, Durability::Content);
+bool WriteFileAtomically(const fs::path& file, const std::string& content, mode_t mode, Durability durability) {
+  AtomicFile out(file, mode, durability);
   return out.Write(content) && out.Commit();
 }
 

@@ -54,7 +54,9 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-// The whole `content` written as above. False when any step failed (the old file stays).
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode = 0644);
+// The whole `content` written as above (its content synced unless told otherwise). False when any
+// step failed (the old file stays).
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& content, mode_t mode = 0644,
+                         Durability durability = Durability::Content);
 
 }  // namespace veltrane::platform
