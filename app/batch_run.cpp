@@ -27,6 +27,11 @@ std::string Now() {
                             .count());
 }
 
+void MarkCancelled(Job& job) {
+  job.Icon = kIconFailed;
+  job.JobStatus = settings::LangString(116);
+}
+
 // The merge run's per-document PDFs live in a folder of their own, so they can neither replace
 // nor be mistaken for a user's file beside the target; it goes with the run (also with a process
 // that is stopped) unless kept.
@@ -125,25 +130,20 @@ BatchSummary BatchRun::Abandon(std::vector<fs::path>* in_progress) {
   const std::size_t taken = next_row_;
   next_row_ = list_.size();  // no worker takes another row
   for (std::size_t row = reported_rows_; row < list_.size(); ++row) {
-    const bool done = row < outcomes_.size() && outcomes_[row].done;
+    if (row >= taken) {
+      CancelUntakenRow(row, summary_);
+      continue;
+    }
     Job& job = list_.Row(row);
-    if (!done) {
-      job.Icon = kIconFailed;
-      job.JobStatus = settings::LangString(116);
+    if (!outcomes_[row].done) {  // in progress: it ends as a job stopped by a cancel does
+      MarkCancelled(job);
+      job.JobOutputPath = (merge ? options_.merge_target : outputs_[row]).string();
+      job.JobFinishTime = Now();
+      ++summary_.failed;
+      if (in_progress) in_progress->push_back(outputs_[row]);
     }
-    if (row < taken) {
-      if (!done) {  // in progress: it ends as a job stopped by a cancel does
-        job.JobOutputPath = (merge ? options_.merge_target : outputs_[row]).string();
-        job.JobFinishTime = Now();
-        ++summary_.failed;
-        if (in_progress) in_progress->push_back(outputs_[row]);
-      }
-      observer_.JobFinished(row, job);
-      observer_.Progress(row + 1, list_.size());
-    } else {
-      ++summary_.cancelled_jobs;
-      observer_.JobFinished(row, job);
-    }
+    observer_.JobFinished(row, job);
+    observer_.Progress(row + 1, list_.size());
   }
   reported_rows_ = list_.size();
   BatchSummary summary;
@@ -152,6 +152,13 @@ BatchSummary BatchRun::Abandon(std::vector<fs::path>* in_progress) {
   summary.cancelled_jobs = summary_.cancelled_jobs;
   summary.cancelled = true;
   return summary;
+}
+
+void BatchRun::CancelUntakenRow(std::size_t row, BatchSummary& summary) {
+  Job& job = list_.Row(row);
+  MarkCancelled(job);
+  ++summary.cancelled_jobs;
+  observer_.JobFinished(row, job);
 }
 
 void BatchRun::ConvertList(BatchSummary& summary) {
@@ -198,13 +205,7 @@ void BatchRun::ConvertList(BatchSummary& summary) {
   {
     // Rows no worker took: the run was cancelled before they started.
     std::lock_guard lock(mutex_);
-    for (std::size_t j = next_row_; j < total; ++j) {
-      Job& later = list_.Row(j);
-      later.Icon = kIconFailed;
-      later.JobStatus = settings::LangString(116);
-      ++summary.cancelled_jobs;
-      observer_.JobFinished(j, later);
-    }
+    for (std::size_t j = next_row_; j < total; ++j) CancelUntakenRow(j, summary);
     next_row_ = total;
   }
   if (merge && !cancel_) {

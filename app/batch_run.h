@@ -93,6 +93,8 @@ class BatchRun {
   };
 
   void ConvertList(BatchSummary& summary);
+  // A row no worker took ends as cancelled; with mutex_ held.
+  void CancelUntakenRow(std::size_t row, BatchSummary& summary);
   void Work(std::size_t worker, bool merge, BatchSummary& summary);
   bool ConvertJob(DocumentConverter& converter, const Job& job, const std::filesystem::path& output, bool merge,
                   std::string* reason);

@@ -159,12 +159,8 @@ void HotFolderService::Abandon() {
   if (abandoned_) return;
   abandoned_ = true;
   if (stop_recorded_) return;  // stopped already; nothing is in progress
-  for (const auto& [source, file] : in_progress_) {
-    ++failed_;
-    const std::string& cancelled = settings::LangString(116);
-    Report("veltrane: failed: " + source + ": " + cancelled);
-    WriteLog(FailedMessage(LoggedName(file.name), cancelled));
-  }
+  for (const auto& [source, file] : in_progress_)
+    RecordOutcome(source, file.name, file.output, false, settings::LangString(116));
   stop_recorded_ = true;
   WriteLog(HotDirectoryStoppedMessage());
 }
@@ -178,6 +174,18 @@ void HotFolderService::DiscardAbandoned() {
     const auto written = fs::last_write_time(file.output, ec);
     if (!ec && written != file.output_before) fs::remove(file.output, ec);
   }
+}
+
+void HotFolderService::RecordOutcome(const std::string& source, const std::string& name, const fs::path& output,
+                                     bool ok, const std::string& reason) {
+  if (ok) {
+    ++converted_;
+    Report("veltrane: converted: " + source + " -> " + output.string());
+  } else {
+    ++failed_;
+    Report("veltrane: failed: " + source + ": " + reason);
+  }
+  WriteLog(ok ? HotDirectoryConvertedMessage(LoggedName(name)) : FailedMessage(LoggedName(name), LoggedName(reason)));
 }
 
 void HotFolderService::WriteLog(const std::string& message) {
@@ -245,14 +253,7 @@ void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter
     std::lock_guard<std::mutex> lock(progress_mutex_);
     if (abandoned_) return;  // recorded as cancelled by the forced stop
     in_progress_.erase(file.path);
-    if (ok) {
-      ++converted_;
-      Report("veltrane: converted: " + file.path + " -> " + output.string());
-    } else {
-      ++failed_;
-      Report("veltrane: failed: " + file.path + ": " + reason);
-    }
-    WriteLog(ok ? HotDirectoryConvertedMessage(LoggedName(name)) : FailedMessage(LoggedName(name), LoggedName(reason)));
+    RecordOutcome(file.path, name, output, ok, reason);
   }
   // The source goes only for a PDF that loads with pages, and only when nobody changed or
   // replaced the source since it was taken.
