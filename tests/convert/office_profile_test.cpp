@@ -1,13 +1,13 @@
 // The word processor's profile settings this program needs, in new profiles and in profiles made
 // by an earlier version of it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "convert/office_instance.h"
 #include "tests/convert/file_bytes.h"
+#include "tests/platform/home_fixture.h"
 
 namespace veltrane::convert {
 namespace {
@@ -28,20 +28,14 @@ std::string Setting(const std::string& path, const std::string& name, const std:
          "</value></prop></item>";
 }
 
-class OfficeProfileTest : public ::testing::Test {
+// The temporary home stands for the profile folder.
+class OfficeProfileTest : public veltrane::testing::TempHome {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veltrane-profile-XXXXXX";
-    profile_ = mkdtemp(pattern);
-  }
-  void TearDown() override { fs::remove_all(profile_); }
-  fs::path settings() const { return profile_ / "user" / "registrymodifications.xcu"; }
-
-  fs::path profile_;
+  fs::path settings() const { return home_ / "user" / "registrymodifications.xcu"; }
 };
 
 TEST_F(OfficeProfileTest, ANewProfileGetsEverySetting) {
-  SeedOfficeProfile(profile_);
+  SeedOfficeProfile(home_);
   const std::string xml = Bytes(settings());
   EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
   for (const char* name : {"ooSetupLastVersion", "DisableMacrosExecution", "IsSpellAuto", "CollectWords"})
@@ -60,7 +54,7 @@ TEST_F(OfficeProfileTest, AnOlderProfileGetsOnlyTheMissingSettings) {
   Put(settings(),
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n" +
           own + "\n" + spelling + "\n</oor:items>\n");
-  SeedOfficeProfile(profile_);
+  SeedOfficeProfile(home_);
   const std::string xml = Bytes(settings());
   EXPECT_NE(xml.find(own), std::string::npos);
   EXPECT_NE(xml.find(spelling), std::string::npos);
@@ -68,7 +62,7 @@ TEST_F(OfficeProfileTest, AnOlderProfileGetsOnlyTheMissingSettings) {
   EXPECT_EQ(Count(xml, "oor:name=\"CollectWords\""), 1u);
   EXPECT_LT(xml.find("CollectWords"), xml.find("</oor:items>"));
 
-  SeedOfficeProfile(profile_);
+  SeedOfficeProfile(home_);
   EXPECT_EQ(Bytes(settings()), xml);
 }
 

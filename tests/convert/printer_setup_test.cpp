@@ -1,7 +1,6 @@
 // The printer check before converting: a missing printer is installed, an entry left behind by a
 // moved installation is pointed at this one's converter, a working entry is left alone.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/locations.h"
 #include "platform/printer_table.h"
 #include "tests/convert/file_bytes.h"
+#include "tests/platform/home_fixture.h"
 #include "tests/support/command_output.h"
 
 namespace veltrane::convert {
@@ -24,21 +24,17 @@ using test::Put;
 
 const fs::path kOurConverter = fs::path(VELTRANE_BIN_DIR) / "KoraConvertToPDF";
 
-class PrinterSetupTest : public ::testing::Test {
+class PrinterSetupTest : public veltrane::testing::TempHome {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/veltrane-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    setenv("VELTRANE_HOME", home_.c_str(), 1);
+    TempHome::SetUp();
     log_folder_ = platform::DiagnosticLogFolder();
     fs::create_directories(home_ / "log");
     platform::SetDiagnosticLogFolder(home_ / "log");
   }
   void TearDown() override {
     platform::SetDiagnosticLogFolder(log_folder_);
-    unsetenv("VELTRANE_HOME");
-    fs::remove_all(home_);
+    TempHome::TearDown();
   }
   static platform::PrinterEntry KoraWriter(const fs::path& spool, const fs::path& converter) {
     return {kPrinterName, "KoraWriter", "KoraWriter:", spool, converter};
@@ -51,7 +47,7 @@ class PrinterSetupTest : public ::testing::Test {
     return veltrane::testing::RunCommand(veltrane::testing::ShellQuote((fs::path(VELTRANE_BIN_DIR) / "printerconfig").string()) + " " +
                                verb + " 2>&1");
   }
-  fs::path home_, log_folder_;
+  fs::path log_folder_;
 };
 
 TEST_F(PrinterSetupTest, BrokenEntryIsPointedAtOurConverterAndLogged) {
