@@ -44,9 +44,7 @@ class PrivateFolder {
     platform::RegisterTemporaryPath(path_);
   }
   ~PrivateFolder() {
-    std::error_code ec;
-    if (!kept_) fs::remove_all(path_, ec);
-    platform::ForgetTemporaryPath(path_);
+    if (!kept_) platform::RemoveTemporaryPath(path_);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;

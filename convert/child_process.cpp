@@ -85,13 +85,17 @@ pid_t Fork(const Launch& launch, int* error) {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);  // no handler of ours runs in the child
   const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(report[0]);
-    RunChild(args.data(), env.data(), search, launch.own_group, parent, report[1]);
-  }
+  const auto start = [&]() -> pid_t {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(report[0]);
+      RunChild(args.data(), env.data(), search, launch.own_group, parent, report[1]);
+    }
+    return child;
+  };
+  // A group is registered as it starts, so a forced stop either ends it or keeps it from starting.
+  const pid_t pid = launch.own_group ? platform::StartChildGroup(start) : start();
   *error = pid < 0 ? errno : 0;
-  if (pid > 0 && launch.own_group) platform::RegisterChildGroup(pid);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   close(report[1]);
   if (pid > 0) {

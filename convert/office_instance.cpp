@@ -282,9 +282,7 @@ void OfficeInstance::Quit() {
   context_.clear();
   if (failed_ || !WaitForProcess(pid_, std::chrono::seconds(10))) KillProcessGroup(pid_);
   RemovePipeSockets();
-  std::error_code ignored;
-  fs::remove_all(temp_folder_, ignored);
-  platform::ForgetTemporaryPath(temp_folder_);
+  platform::RemoveTemporaryPath(temp_folder_);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

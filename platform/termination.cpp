@@ -64,6 +64,7 @@ void CleanUpAndEnd(int signal_number) {
   requested = true;
   {
     std::lock_guard lock(registry_mutex);
+    children_ended = true;
     KillGroups();
     RemovePaths();
   }
@@ -138,6 +139,17 @@ void RegisterChildGroup(pid_t leader) {
   if (children_ended && leader > 1) kill(-leader, SIGKILL);  // started by a thread that had not yet stopped
 }
 
+pid_t StartChildGroup(const std::function<pid_t()>& start) {
+  std::lock_guard lock(registry_mutex);
+  if (children_ended) {
+    errno = ECANCELED;
+    return -1;
+  }
+  const pid_t leader = start();
+  if (leader > 1) groups.insert(leader);
+  return leader;
+}
+
 void ForgetChildGroup(pid_t leader) {
   std::lock_guard lock(registry_mutex);
   groups.erase(leader);
@@ -146,6 +158,13 @@ void ForgetChildGroup(pid_t leader) {
 void RegisterTemporaryPath(const std::filesystem::path& path) {
   std::lock_guard lock(registry_mutex);
   paths.insert(path);
+}
+
+void RemoveTemporaryPath(const std::filesystem::path& path) {
+  std::lock_guard lock(registry_mutex);
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+  paths.erase(path);
 }
 
 void ForgetTemporaryPath(const std::filesystem::path& path) {

@@ -8,12 +8,13 @@
 // (atomic_temporaries.h) go in the handler itself.
 //
 //   InstallTerminationHandler();            // once, at program start
-//   RegisterChildGroup(pid);  ...  ForgetChildGroup(pid);
+//   RegisterChildGroup(pid);  ...  ForgetChildGroup(pid);    (or StartChildGroup(start))
 //   RegisterTemporaryPath(folder);  ...  ForgetTemporaryPath(folder);
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace veltrane::platform {
 
@@ -33,9 +34,16 @@ void RemoveTemporaries();
 
 // The group led by `leader` (a child of this process) is killed on a stop signal.
 void RegisterChildGroup(pid_t leader);
+// Runs `start` (which starts a child leading its own group and returns its pid, or -1 with errno
+// set) and registers the child in one step: EndChildGroups waits for it and then ends that group
+// too. Once the groups have been ended, starts nothing and returns -1 with errno ECANCELED.
+pid_t StartChildGroup(const std::function<pid_t()>& start);
 void ForgetChildGroup(pid_t leader);
 // The file or folder (with everything in it) is removed on a stop signal.
 void RegisterTemporaryPath(const std::filesystem::path& path);
 void ForgetTemporaryPath(const std::filesystem::path& path);
+// Removes a registered path and forgets it, never at the same time as a stop removes it: two
+// removals of one folder side by side each give up on what the other took away.
+void RemoveTemporaryPath(const std::filesystem::path& path);
 
 }  // namespace veltrane::platform
