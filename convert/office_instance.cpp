@@ -335,17 +335,22 @@ void OfficeInstance::Call(
   wake_.notify_all();
   std::string error;
   int language_string = 0;
-  bool threw = false, disposed = false;
+  // `answered`: the word processor reported an error about the document (it cannot be read, its
+  // content is not what its name says) and is as sound as before; it serves the next document.
+  bool threw = false, disposed = false, answered = false;
   try {
     call(desktop_);
   } catch (const css::lang::DisposedException& e) {
     threw = disposed = true;  // the bridge went down with the office
     error = ToUtf8(e.Message);
+  } catch (const css::uno::RuntimeException& e) {
+    threw = true;  // the bridge, or the office itself, failed
+    error = ToUtf8(e.Message);
   } catch (const css::uno::Exception& e) {
-    threw = true;
+    threw = answered = true;
     error = ToUtf8(e.Message);
   } catch (const ConversionError& e) {
-    threw = true;
+    threw = answered = true;
     error = e.what();
     language_string = e.language_string();
   } catch (const std::exception& e) {
@@ -365,6 +370,9 @@ void OfficeInstance::Call(
                           kWordProcessorFailedString);
   }
   if (!threw) return;
+  if (answered && Running()) {
+    throw ConversionError(error.empty() ? "The word processor reported an error" : error, language_string);
+  }
   failed_ = true;
   // A killed office drops the bridge before its launcher has been reaped.
   if (disposed || WaitForProcess(pid_, std::chrono::milliseconds(300))) {

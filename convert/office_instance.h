@@ -3,7 +3,8 @@
 // owns: its own process group, its own profile, its own pipe. Every call into it goes through
 // Call(), which bounds it with a watchdog: when the time is up the instance is killed with its
 // process group, the pending call returns at once, and Call() throws a ConversionError carrying
-// language string 118. A killed or failed instance is never used again.
+// language string 118. A killed or failed instance is never used again; one that only reported
+// an error about a document stays in service.
 
 #include <sys/types.h>
 
@@ -46,9 +47,10 @@ class OfficeInstance {
   OfficeInstance(const OfficeInstance&) = delete;
   OfficeInstance& operator=(const OfficeInstance&) = delete;
 
-  // Runs `call` against the desktop with the watchdog armed for `timeout`. Failures of the word
-  // processor become ConversionError (with language string 118 when the watchdog fired or the
-  // instance died) and mark the instance as failed.
+  // Runs `call` against the desktop with the watchdog armed for `timeout`. Failures become
+  // ConversionError (with language string 118 when the watchdog fired or the instance died). A
+  // failure of the word processor itself marks the instance as failed; an error it reports about
+  // the document, or one of `call`'s own ConversionErrors, leaves it in service.
   void Call(const std::function<void(const css::uno::Reference<css::frame::XDesktop2>&)>& call,
             std::chrono::seconds timeout);
 

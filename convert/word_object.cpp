@@ -164,9 +164,11 @@ Reference<css::lang::XComponent> LoadWithoutComments(
       Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
   };
   if (!filter_options.isEmpty()) load.push_back(Property("FilterOptions", Any(filter_options)));
-  model->load(Properties(load));
   Reference<css::lang::XComponent> document(model, UNO_QUERY_THROW);
+  // The word processor stays in service after a document it cannot read: nothing of that
+  // document may stay open in it.
   try {
+    model->load(Properties(load));
     RemoveComments(document);
     Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
     const auto shown = loader->loadComponentFromURL(

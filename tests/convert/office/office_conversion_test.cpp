@@ -245,13 +245,22 @@ TEST(OfficeConversion, DamagedAndEncryptedDocumentsFailTheOpen) {
   const fs::path truncated = home / "truncated.docx";
   test::Put(truncated, bytes.substr(0, bytes.size() / 2));
 
-  for (const auto& bad : {truncated, encrypted}) {
+  const fs::path text_as_docx = home / "notes.docx";
+  test::Put(text_as_docx, "Plain text behind a Word name.\n");
+
+  // Each fails alone: the word processor that refused it converts the next document.
+  std::string error;
+  ASSERT_TRUE(OpenInWordProcessor(good.string(), false, WordOptions{}, state, &error)) << error;
+  const pid_t group = CurrentWordObject()->process_group();
+  FreeWordObject();
+  for (const auto& bad : {truncated, encrypted, text_as_docx}) {
     SCOPED_TRACE(bad.filename().string());
-    std::string error;
     EXPECT_TRUE(Convert(bad, WordOptions{.timeout_seconds = 60}, {}, &error).empty());
     EXPECT_FALSE(error.empty());
   }
-  std::string error;
+  ASSERT_TRUE(OpenInWordProcessor(good.string(), false, WordOptions{}, state, &error)) << error;
+  EXPECT_EQ(CurrentWordObject()->process_group(), group);
+  FreeWordObject();
   EXPECT_FALSE(Convert(good, WordOptions{}, {}, &error).empty()) << error;
 }
 
