@@ -27,8 +27,9 @@ namespace {
 std::mutex tracked_mutex;
 std::vector<std::pair<pid_t, std::string>> tracked;  // converter, its hand-off folder
 
-// What the child needs between fork and exec, prepared before the fork: the child may only make
-// async-signal-safe calls (no allocation), as other threads of ours may hold locks.
+// What the child needs between fork and exec, prepared before the fork. The child borrows our
+// memory until it execs (vfork: copying the page tables of this large process cost milliseconds
+// per printed document), so it only makes system calls: no allocation, no writes but its stack.
 struct Launch {
   std::vector<std::string> argv;
   std::vector<std::string> environment;
@@ -86,7 +87,7 @@ pid_t Fork(const Launch& launch, int* error) {
   pthread_sigmask(SIG_SETMASK, &all, &previous);  // no handler of ours runs in the child
   const pid_t parent = getpid();
   const auto start = [&]() -> pid_t {
-    const pid_t child = fork();
+    const pid_t child = vfork();
     if (child == 0) {
       close(report[0]);
       RunChild(args.data(), env.data(), search, launch.own_group, parent, report[1]);
