@@ -1,8 +1,11 @@
 #include "platform/printer_table.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path TablePath() { return StateFolder() / "printers"; }
+
+fs::path LockFileOf(const fs::path& file) { return file.string() + ".lock"; }
 
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -36,7 +41,9 @@ std::vector<std::string> Lines(const fs::path& path) {
 
 void Replace(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
-  if (!WriteFileAtomically(path, content)) throw std::runtime_error("Cannot write " + path.string());
+  AtomicFile file(path, 0644, Durability::Content);
+  if (!(file.Write(content) && file.Commit()))
+    throw std::runtime_error("Cannot write " + path.string() + ": " + file.error().message());
 }
 
 void WriteTable(const std::vector<PrinterEntry>& printers) {
@@ -55,6 +62,23 @@ void CheckField(const std::string& field) {
 }
 
 }  // namespace
+
+PrinterFileLock::PrinterFileLock(const fs::path& lock_file) {
+  // Read-only is enough for flock, and opens a lock file left without write permission.
+  const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd);
+      return;
+    }
+  }
+  fd_ = fd;
+}
+
+PrinterFileLock::~PrinterFileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 std::vector<PrinterEntry> InstalledPrinters() {
   std::vector<PrinterEntry> printers;
@@ -83,6 +107,7 @@ void AddPrinter(const PrinterEntry& printer) {
                         printer.converter.string()}) {
     CheckField(f);
   }
+  const PrinterFileLock lock(LockFileOf(TablePath()));
   auto printers = InstalledPrinters();
   std::erase_if(printers, [&](const PrinterEntry& p) { return SameName(p.name, printer.name); });
   printers.push_back(printer);
@@ -91,6 +116,7 @@ void AddPrinter(const PrinterEntry& printer) {
 }
 
 bool RemovePrinter(const std::string& name) {
+  const PrinterFileLock lock(LockFileOf(TablePath()));
   auto printers = InstalledPrinters();
   const auto removed =
       std::erase_if(printers, [&](const PrinterEntry& p) { return SameName(p.name, name); });
@@ -139,6 +165,7 @@ std::optional<std::string> DefaultPrinterDevice() {
 
 void SetDefaultPrinterDevice(const std::string& device) {
   CheckField(device);
+  const PrinterFileLock lock(LockFileOf(WinIniPath()));
   std::vector<std::string> lines = Lines(WinIniPath());
   bool in_windows = false, written = false;
   size_t windows_end = lines.size();

@@ -6,7 +6,9 @@
 // A print job is a PDF file that the word processor writes into the printer's spool folder; the
 // spooler then starts the printer's converter on it. The default printer is the "device" entry
 // ("name,driver,port") of section [windows] in "<state>/win.ini". Both files are replaced
-// atomically (temporary file + rename).
+// atomically (temporary file + rename), so readers always see a whole file and take no lock; each
+// change holds the lock on "<file>.lock" from its read to its rename, so that programs changing a
+// file at once do not undo each other's change.
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,21 @@
 #include <vector>
 
 namespace veltrane::platform {
+
+// An advisory lock (flock) on `lock_file`, created with mode 0600, held while the object lives.
+// Waits for another process that holds it. A lock that cannot be taken (a read-only state folder)
+// is not an error by itself: the caller goes on without, as a write there fails anyway.
+class PrinterFileLock {
+ public:
+  explicit PrinterFileLock(const std::filesystem::path& lock_file);
+  ~PrinterFileLock();
+  PrinterFileLock(const PrinterFileLock&) = delete;
+  PrinterFileLock& operator=(const PrinterFileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 struct PrinterEntry {
   std::string name;

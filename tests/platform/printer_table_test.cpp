@@ -1,8 +1,14 @@
-// Whether a printer entry can still convert: entries left behind by a moved installation.
+// Whether a printer entry can still convert: entries left behind by a moved installation. Changes
+// that programs make to the table at the same moment.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <set>
+
+#include "platform/locations.h"
 #include "platform/printer_table.h"
 #include "tests/platform/home_fixture.h"
+#include "tests/platform/processes_at_once.h"
 
 namespace veltrane::platform {
 namespace {
@@ -45,6 +51,43 @@ TEST_F(PrinterFaultTest, ConverterAndSpoolFolderMustBeUsable) {
         << c.what;
   }
   EXPECT_FALSE(fs::exists(home_ / "state" / "spool")) << "the check creates nothing";
+}
+
+class PrinterTableTest : public testing::TempHome {};
+
+// A set-up script and two conversions repairing the printer may change the table at one moment:
+// each one's change is kept, and the table stays whole.
+TEST_F(PrinterTableTest, ChangesMadeAtOnceByProcessesAreAllKept) {
+  constexpr int kProcesses = 6;
+  const auto entry = [&](const std::string& name) {
+    return PrinterEntry{name, "PCL", "lp0:", home_ / "spool" / name, "/bin/true"};
+  };
+  const fs::path table = StateFolder() / "printers";
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(table);
+    std::set<std::string> expected;
+    for (int i = 0; i < kProcesses; ++i) {
+      AddPrinter(entry("Old " + std::to_string(i)));
+      expected.insert("New " + std::to_string(i));
+    }
+    // Each process takes out a printer of its own and adds another.
+    const auto codes = testing::RunInProcessesAtOnce(kProcesses, [&](int i) {
+      const bool removed = RemovePrinter("Old " + std::to_string(i));
+      AddPrinter(entry("New " + std::to_string(i)));
+      return removed ? 0 : 1;
+    });
+    EXPECT_EQ(codes, std::vector<int>(kProcesses, 0));
+
+    std::set<std::string> names;
+    for (const auto& p : InstalledPrinters()) names.insert(p.name);
+    EXPECT_EQ(names, expected);
+    const std::string text = ReadFile(table);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kProcesses) << "one whole entry per line:\n" << text;
+    for (const auto& file : fs::directory_iterator(StateFolder())) {
+      EXPECT_FALSE(file.path().filename().string().starts_with(".printers")) << "temporary left: " << file.path();
+    }
+  }
 }
 
 }  // namespace
