@@ -21,12 +21,21 @@ std::string RunPrinterSetup() {
   return {};
 }
 
+bool PrinterWorks() {
+  const auto printer = platform::FindPrinter(kPrinterName);
+  return printer && platform::PrinterFault(*printer).empty();
+}
+
 }  // namespace
 
 bool InstallPrinterIfMissing() {
+  if (PrinterWorks()) return false;  // works, whichever installation it belongs to
+  // Programs starting at once would each repair it: the first one does, the others then find it
+  // working. Without the lock (a read-only state folder) the repair fails anyway, as it did before.
+  const platform::PrinterFileLock repairing(platform::StateFolder() / "printer-setup.lock");
   const auto printer = platform::FindPrinter(kPrinterName);
   const std::string fault = printer ? platform::PrinterFault(*printer) : std::string();
-  if (printer && fault.empty()) return false;  // works, whichever installation it belongs to
+  if (printer && fault.empty()) return false;
   // As with any exit code of the set-up tool: the table tells what it did.
   const std::string setup_error = RunPrinterSetup();
   if (!printer) return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "convert/printer_setup.h"
@@ -12,6 +13,7 @@
 #include "platform/printer_table.h"
 #include "tests/convert/file_bytes.h"
 #include "tests/platform/home_fixture.h"
+#include "tests/platform/processes_at_once.h"
 #include "tests/support/command_output.h"
 
 namespace veltrane::convert {
@@ -109,6 +111,35 @@ TEST_F(PrinterSetupTest, MissingPrinterIsInstalledAndTheUserToldToStartAgain) {
   ASSERT_TRUE(installed);
   EXPECT_TRUE(fs::equivalent(installed->converter, kOurConverter));
   EXPECT_EQ(platform::PrinterFault(*installed), "");
+}
+
+// A batch run and the hot directory starting their first conversions at one moment: one of them
+// installs or repairs the printer, the others find it working.
+TEST_F(PrinterSetupTest, ProgramsCheckingAtOnceRepairOnce) {
+  constexpr int kProcesses = 4;
+  const fs::path moved = home_ / "old-build" / "KoraConvertToPDF";
+  const fs::path table = platform::StateFolder() / "printers";
+  for (int round = 0; round < 5 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(platform::DiagnosticLogFile());
+    fs::remove(table);
+    const auto missing = testing::RunInProcessesAtOnce(kProcesses, [](int) { return InstallPrinterIfMissing(); });
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), 1), 1) << "told to start again once";
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), 0), kProcesses - 1);
+
+    Put(table, std::string(kPrinterName) + "\tKoraWriter\tKoraWriter:\t" + (home_ / "spool").string() + "\t" +
+                   moved.string() + "\n");
+    const auto broken = testing::RunInProcessesAtOnce(kProcesses, [](int) { return InstallPrinterIfMissing(); });
+    EXPECT_EQ(broken, std::vector<int>(kProcesses, 0));
+    const std::string log = Log();
+    size_t repairs = 0;
+    for (size_t at = 0; (at = log.find(" KORA WRITER repaired: ", at)) != std::string::npos; ++at) ++repairs;
+    EXPECT_EQ(repairs, 1u) << log;
+    EXPECT_EQ(log.find("not repaired"), std::string::npos) << log;
+    const auto printer = platform::FindPrinter(kPrinterName);
+    ASSERT_TRUE(printer);
+    EXPECT_EQ(platform::PrinterFault(*printer), "");
+  }
 }
 
 TEST_F(PrinterSetupTest, SetUpToolShowsAndRepairsABrokenEntry) {
