@@ -90,5 +90,19 @@ TEST_F(PrinterTableTest, ChangesMadeAtOnceByProcessesAreAllKept) {
   }
 }
 
+// Where the lock files cannot be made (here: folders of their names) changes go on without them,
+// as they did before there were locks; only a write that fails is an error.
+TEST_F(PrinterTableTest, ALockThatCannotBeTakenStopsNoChange) {
+  fs::create_directories(StateFolder() / "printers.lock");
+  fs::create_directories(StateFolder() / "win.ini.lock");
+  AddPrinter({"Office Laser", "PCL", "lp0:", home_ / "laser", "/bin/true"});
+  AddPrinter({"Label Printer", "ZPL", "lp1:", home_ / "labels", "/bin/true"});
+  EXPECT_TRUE(RemovePrinter("Office Laser"));
+  ASSERT_EQ(InstalledPrinters().size(), 1u);
+  EXPECT_EQ(InstalledPrinters()[0].name, "Label Printer");
+  SetDefaultPrinterDevice("Label Printer,ZPL,lp1:");
+  EXPECT_EQ(DefaultPrinterDevice(), "Label Printer,ZPL,lp1:");
+}
+
 }  // namespace
 }  // namespace veltrane::platform
