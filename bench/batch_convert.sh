@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/batch_convert.sh [--all] [BIN]: `veltrane --batch` beside soffice on the same corpus
-# documents, in one run: soffice called once per file, and once with all files; and
-# --jobs 2. Then the hot folder: the time from a dropped document to its PDF, and HOT_N documents
+# documents, in one run: soffice called once per file, and once with all files (from a copy of our
+# profile, and from its own); and --jobs 2. Then the hot folder: the time from a dropped document to its PDF, and HOT_N documents
 # dropped at once against a batch run over the same documents (alternating, RUNS each). The
 # side-by-side commands take turns round by round; medians and the ratio of each round are printed
 # with the load average before and after.
@@ -39,19 +39,26 @@ listed() {
 listed "$n" >"$work/list.txt"
 mkdir -p "$work/out" "$work/soffice-one" "$work/soffice-all"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Both sides start from a profile that is already set up.
+# Both sides start from a profile that is already set up: soffice once from a copy of ours (the same
+# settings, so the same work per document), once from the profile it made itself on a first call
+# (as a server that runs soffice has it).
 "$bin/veltrane" --batch "$work/out" --list "$work/list.txt" 2>/dev/null || true
 "$bin/veltrane" --batch "$work/out" --list "$work/list.txt" --jobs 2 2>/dev/null || true  # a second profile
 cp -r "$VELTRANE_HOME"/state/office/profile-0 "$work/profile"
+lo_own="soffice -env:UserInstallation=file://$work/own-profile --headless"
+mkdir -p "$work/soffice-own"
+$lo_own --convert-to pdf --outdir "$work/soffice-own" "$(head -n 1 "$work/list.txt")" >/dev/null 2>&1 || true
 echo "$(wc -l <"$work/list.txt") documents"
 
 if [ "${SIDE_BY_SIDE:-1}" != 0 ]; then
 # The commands take turns, one run of each per round: on a shared machine the load changes from
 # minute to minute, and a slow minute then falls on every command alike, not on one command's runs.
-names=("veltrane --batch" "veltrane --batch --jobs 2" "soffice --convert-to pdf, all files in one call")
+names=("veltrane --batch" "veltrane --batch --jobs 2" "soffice --convert-to pdf, all files in one call"
+  "soffice --convert-to pdf, all files in one call, its own profile")
 commands=("$bin/veltrane --batch $work/out --list $work/list.txt"
   "$bin/veltrane --batch $work/out --list $work/list.txt --jobs 2"
-  "xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt")
+  "xargs -d '\\n' $lo --convert-to pdf --outdir $work/soffice-all <$work/list.txt"
+  "xargs -d '\\n' $lo_own --convert-to pdf --outdir $work/soffice-own <$work/list.txt")
 if [ "${PER_FILE:-1}" != 0 ]; then
   names+=("soffice --convert-to pdf, once per file")
   commands+=("while read -r f; do $lo --convert-to pdf --outdir $work/soffice-one \"\$f\"; done <$work/list.txt")
@@ -78,6 +85,8 @@ def ratio(a, b):
     rounds = ", ".join(f"{t[a][r] / t[b][r]:.2f}" for r in sorted(t[a]))
     return f"{statistics.median(t[a].values()) / statistics.median(t[b].values()):.2f} (round by round: {rounds})"
 print("batch time / soffice all files in one call:", ratio("veltrane --batch", "soffice --convert-to pdf, all files in one call"))
+print("batch time / soffice all files in one call, its own profile:",
+      ratio("veltrane --batch", "soffice --convert-to pdf, all files in one call, its own profile"))
 if "soffice --convert-to pdf, once per file" in t:
     print("batch throughput / soffice once per file:", ratio("soffice --convert-to pdf, once per file", "veltrane --batch"))
 print("--jobs 2 throughput / --jobs 1:", ratio("veltrane --batch", "veltrane --batch --jobs 2"))
