@@ -135,8 +135,8 @@ void HotFolderService::Start(const HotFolderOptions& options) {
 void HotFolderService::Stop(bool cancel_current) {
   if (!running_) return;
   monitor_.Stop();
+  stop_ = true;  // first, so a worker freed by the cancel takes no other file
   if (cancel_current) cancel_ = true;
-  stop_ = true;
   pending_->Wake();
   JoinWorkers();
   running_ = false;
@@ -153,8 +153,8 @@ void HotFolderService::Stop(bool cancel_current) {
 }
 
 void HotFolderService::Abandon() {
-  cancel_ = true;
   stop_ = true;
+  cancel_ = true;
   std::lock_guard<std::mutex> lock(progress_mutex_);
   if (abandoned_) return;
   abandoned_ = true;
@@ -207,15 +207,18 @@ void HotFolderService::Work(HotFileConverter& converter) {
     }
   }
   while (auto file = pending_->WaitForReady(stop_)) {
+    bool taken = true;
     try {
-      Handle(*file, converter);
+      taken = Handle(*file, converter);
     } catch (const std::exception& e) {
       Report("veltrane: " + file->path + ": " + e.what());
     } catch (...) {
       Report("veltrane: " + file->path + ": unexpected failure");
     }
-    // The file's handling always ends here, so the next one follows.
-    pending_->Done(*file);
+    // The file's handling always ends here, so the next one follows. One the forced stop came
+    // before waits again: it still counts as arrived but not converted.
+    if (taken) pending_->Done(*file);
+    else pending_->PutBack(*file);
   }
 }
 
@@ -231,13 +234,13 @@ fs::path HotFolderService::OutputFor(const std::string& source) {
   return path;
 }
 
-void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter) {
+bool HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter) {
   const std::string name = fs::path(file.path).filename().string();
   platform::WriteDiagnosticLog("Veltrane:-open" + std::string(37, '-') + "> : " + file.path);
   const fs::path output = OutputFor(file.path);
   {
     std::lock_guard<std::mutex> lock(progress_mutex_);
-    if (abandoned_) return;
+    if (abandoned_) return false;
     std::error_code none;
     const auto before = fs::last_write_time(output, none);
     in_progress_[file.path] = {name, output, none ? std::nullopt : std::optional(before)};
@@ -251,7 +254,7 @@ void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter
   }
   {
     std::lock_guard<std::mutex> lock(progress_mutex_);
-    if (abandoned_) return;  // recorded as cancelled by the forced stop
+    if (abandoned_) return true;  // recorded as cancelled by the forced stop
     in_progress_.erase(file.path);
     RecordOutcome(file.path, name, output, ok, reason);
   }
@@ -262,6 +265,7 @@ void HotFolderService::Handle(const ReadyFile& file, HotFileConverter& converter
     if (now && *now == file.state && ::unlink(file.path.c_str()) != 0)
       Report("veltrane: cannot delete " + file.path);
   }
+  return true;
 }
 
 }  // namespace veltrane::hotdir

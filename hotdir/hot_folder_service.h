@@ -98,7 +98,8 @@ class HotFolderService {
   // Counts, reports and logs one file's end; with `progress_mutex_` held.
   void RecordOutcome(const std::string& source, const std::string& name, const std::filesystem::path& output,
                      bool ok, const std::string& reason);
-  void Handle(const ReadyFile& file, HotFileConverter& converter);
+  // False when the forced stop came first and the file was not begun.
+  bool Handle(const ReadyFile& file, HotFileConverter& converter);
   std::filesystem::path OutputFor(const std::string& source);
   void Report(const std::string& line);
   void JoinWorkers();

@@ -35,11 +35,27 @@ void PendingFiles::Unschedule(Entry& entry) {
   entry.slot.reset();
 }
 
+bool PendingFiles::Taken(const std::string& path, const FileState& state) const {
+  const auto busy = in_progress_.find(path);
+  if (busy != in_progress_.end()) return busy->second == state;
+  const auto handled = handled_.find(path);
+  return handled != handled_.end() && handled->second == state;
+}
+
 void PendingFiles::Offer(const std::string& path) {
   // Looked at now, so the quiet period runs while the worker is busy with another file.
   const FileState state = RegularFileState(path).value_or(FileState{});
   const auto now = Clock::now();
   std::lock_guard<std::mutex> lock(mutex_);
+  if (Taken(path, state)) {
+    // Nothing new; a version reported before it went back to this state waits no longer.
+    const auto stale = waiting_.find(path);
+    if (stale != waiting_.end()) {
+      Unschedule(stale->second);
+      waiting_.erase(stale);
+    }
+    return;
+  }
   auto [it, added] = waiting_.try_emplace(path, Entry{state, now, std::nullopt});
   Entry& entry = it->second;
   if (!added) {
@@ -76,6 +92,15 @@ void PendingFiles::Done(const ReadyFile& file) {
     changed_.notify_all();
   }
   if (handled_.size() >= prune_at_) PruneHandled();
+}
+
+void PendingFiles::PutBack(const ReadyFile& file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  in_progress_.erase(file.path);
+  const auto now = Clock::now();
+  auto [it, added] = waiting_.try_emplace(file.path, Entry{file.state, now - quiet_, std::nullopt});
+  ScheduleLook(file.path, it->second, added ? now : NextLook(it->second, now));
+  changed_.notify_all();
 }
 
 // Keeps the handled states of files still there unchanged: an event for one of them still queues
@@ -122,7 +147,7 @@ std::optional<ReadyFile> PendingFiles::WaitForReady(const std::atomic<bool>& sto
     if (state->size > 0 && now - entry.since >= quiet_) {
       Unschedule(entry);
       waiting_.erase(path);
-      in_progress_.insert(path);
+      in_progress_.emplace(path, *state);
       return ReadyFile{path, *state};
     }
     ScheduleLook(path, entry, NextLook(entry, now));

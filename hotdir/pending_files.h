@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace veltrane::hotdir {
 
@@ -54,9 +53,14 @@ class PendingFiles {
   // is set (call Wake after setting it). Each call looks only at the files that are due.
   std::optional<ReadyFile> WaitForReady(const std::atomic<bool>& stop);
   // The file was handled in this state; an event for it in that state queues nothing. Every file
-  // handed out must come back here.
+  // handed out must come back here or through PutBack.
   void Done(const ReadyFile& file);
+  // The file was not handled after all: it waits again, ready at once (a version reported while
+  // it was out keeps its own quiet period).
+  void PutBack(const ReadyFile& file);
   void Wake();
+  // The files waiting to be taken; not those handed out, nor an event for a file in the state it
+  // was taken or handled in (the word processor opening a document for writing reports one).
   std::size_t size() const;
 
  private:
@@ -75,6 +79,8 @@ class PendingFiles {
   // What is due next for an entry in this state, seen at `now`.
   Clock::time_point NextLook(const Entry& entry, Clock::time_point now) const;
   void PruneHandled();
+  // The path is handed out or was handled in this very state: an event for it is nothing new.
+  bool Taken(const std::string& path, const FileState& state) const;
 
   const std::chrono::milliseconds quiet_;
   mutable std::mutex mutex_;
@@ -85,7 +91,7 @@ class PendingFiles {
   // repeated event for it then queues nothing); pruned when it has doubled since the last prune.
   std::unordered_map<std::string, FileState> handled_;
   std::size_t prune_at_ = 64;
-  std::unordered_set<std::string> in_progress_;  // handed out, Done not yet called
+  std::unordered_map<std::string, FileState> in_progress_;  // handed out (in that state), not yet back
 };
 
 }  // namespace veltrane::hotdir

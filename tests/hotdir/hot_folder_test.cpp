@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -64,17 +65,24 @@ class FakeHotConverter : public HotFileConverter {
     }
     if (!warm_failure.empty()) throw std::runtime_error(warm_failure);
   }
-  bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>&,
+  bool ConvertFile(const fs::path& document, const fs::path& output, const std::atomic<bool>& cancel,
                    std::string* reason) override {
     {
       std::lock_guard<std::mutex> lock(mutex);
       threads.insert(std::this_thread::get_id());
       calls.push_back("convert " + document.filename().string());
     }
-    if (hold && document.filename() == "held.docx") {  // a word processor that does not answer
+    // As the word processor does: it opens the document for writing and closes it unchanged,
+    // which reports the document again while it is converted.
+    std::ofstream(document, std::ios::binary | std::ios::app).close();
+    if (hold && document.filename().string().rfind("held", 0) == 0) {  // a word processor that does not answer
       std::ofstream(output, std::ios::binary) << "half a PDF";
       holding = true;
-      while (*hold) std::this_thread::sleep_for(1ms);
+      while (*hold && !(cancellable && cancel)) std::this_thread::sleep_for(1ms);
+      if (cancellable && cancel) {
+        *reason = "Cancelled";
+        return false;
+      }
     }
     if (side_by_side) {  // held a while, so workers overlap
       const int now = ++*side_by_side;
@@ -118,7 +126,8 @@ class FakeHotConverter : public HotFileConverter {
   std::vector<std::string> calls;  // warm-ups and conversions, in order
   std::thread::id warm_thread;
   std::string warm_failure;
-  std::atomic<bool>* hold = nullptr;  // set: "held.docx" writes part of its PDF and waits while true
+  std::atomic<bool>* hold = nullptr;  // set: "held*" files write part of their PDF and wait while true
+  bool cancellable = false;           // a held file also ends, failed, when cancelled
   std::atomic<bool> holding{false};
 };
 
@@ -183,7 +192,7 @@ TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
   queue.Done(*ready);
   queue.Offer(doc);  // a late event for the same content: nothing new
-  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue.size(), 1u);
 
   std::thread filler([&] {
     std::this_thread::sleep_for(300ms);
@@ -194,7 +203,7 @@ TEST_F(HotFolderTest, QueueWaitsForCompleteFilesAndTakesEachStateOnce) {
   ASSERT_TRUE(ready);
   EXPECT_EQ(ready->path, empty);
   queue.Done(*ready);
-  EXPECT_EQ(queue.size(), 0u);  // the late event for doc was dropped while waiting
+  EXPECT_EQ(queue.size(), 0u);
 
   Write(doc, "changed after it was taken");
   queue.Offer(doc);
@@ -252,7 +261,7 @@ TEST_F(HotFolderTest, QueueHandsAFileInProgressToNoOtherWorker) {
     returned = true;
   });
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.size(), 0u) << "the file in progress counts as waiting too";
   queue.Done(*first);  // the same state: the late event queues nothing
   EXPECT_TRUE(WaitUntil([&] { return queue.size() == 0; }));
   Write(doc, "changed");
@@ -263,6 +272,20 @@ TEST_F(HotFolderTest, QueueHandsAFileInProgressToNoOtherWorker) {
   other.join();
   ASSERT_TRUE(second);
   EXPECT_EQ(second->state.size, 7);
+
+  // Not begun after all (a forced stop came first): it waits again and is handed out at once.
+  stop = false;
+  queue.PutBack(*second);
+  EXPECT_EQ(queue.size(), 1u);
+  const auto again = queue.WaitForReady(stop);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->path, doc);
+  // Changed while it converts: the new version waits, also once that one is done.
+  Write(doc, "changed again");
+  queue.Offer(doc);
+  EXPECT_EQ(queue.size(), 1u);
+  queue.Done(*again);
+  EXPECT_EQ(queue.size(), 1u);
 }
 
 TEST_F(HotFolderTest, StartChecksFoldersByWhatTheyAre) {
@@ -333,6 +356,7 @@ TEST_P(HotFolderMonitors, EveryArrivalIsConvertedOnceAndOnlyGoodSourcesAreDelete
   EXPECT_FALSE(fs::exists(dir_ / "out" / "bad.pdf"));
   EXPECT_EQ(service.Converted(), 5u);
   EXPECT_EQ(service.Failed(), 1u);
+  EXPECT_EQ(service.Waiting(), 0u);
   // Deleted: the good sources; kept: the failed one and everything never taken.
   EXPECT_FALSE(fs::exists(in / "copied.docx"));
   EXPECT_FALSE(fs::exists(in / "new" / "deeper" / "copied.docx"));
@@ -458,6 +482,48 @@ TEST_F(HotFolderTest, AbandonRecordsTheFileInProgressAndTheStopAtOnce) {
   service.Stop();
   EXPECT_EQ(LogText(), log) << "nothing recorded after the forced stop";
   EXPECT_EQ(service.Converted(), 0u);
+}
+
+// Every file that arrived counts once after a stop, as converted, failed or waiting, although the
+// word processor's opening reports the files in progress again: after a forced stop and after a
+// clean one that cancels them, with two files in progress side by side and one waiting.
+TEST_F(HotFolderTest, EveryArrivalCountsOnceAfterAStop) {
+  for (const bool forced : {true, false}) {
+    SCOPED_TRACE(forced ? "forced stop" : "clean stop");
+    std::atomic<bool> hold{true};
+    FakeHotConverter converters[2];
+    for (auto& c : converters) {
+      c.hold = &hold;
+      c.cancellable = !forced;
+    }
+    HotFolderService service({&converters[0], &converters[1]});
+    // A failed assertion ends the test before the held files are let go; the service's
+    // destructor would then wait for them forever.
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> release(&hold, [](auto* h) { *h = false; });
+    auto o = Options();
+    o.input = dir_ / (forced ? "in" : "in2");
+    service.Start(o);
+    const auto holding = [&] { return converters[0].holding + converters[1].holding; };
+    Write(o.input / "held-1.docx", "one");
+    ASSERT_TRUE(WaitUntil([&] { return holding() == 1; }));
+    // Converted by the other worker, so the report of held-1's opening, which came before, is seen.
+    Write(o.input / "first.docx", "first");
+    ASSERT_TRUE(WaitUntil([&] { return service.Converted() == 1; }));
+    EXPECT_EQ(service.Waiting(), 0u);
+    Write(o.input / "held-2.docx", "two");
+    ASSERT_TRUE(WaitUntil([&] { return holding() == 2; }));
+    Write(o.input / "waiting.docx", "waits");
+    ASSERT_TRUE(WaitUntil([&] { return service.Waiting() == 1; }));
+
+    if (forced) service.Abandon();
+    else service.Stop(true);
+    EXPECT_EQ(service.Converted(), 1u);
+    EXPECT_EQ(service.Failed(), 2u);
+    EXPECT_EQ(service.Waiting(), 1u);
+    hold = false;
+    service.Stop();  // the abandoned workers come back and count nothing
+    EXPECT_EQ(service.Converted() + service.Failed() + service.Waiting(), 4u);
+  }
 }
 
 TEST_F(HotFolderTest, LostChangesAreFoundByScanningAgain) {

@@ -7,7 +7,8 @@
 # within 30 s of the second signal, no LibreOffice, KoraConvertToPDF or Ghostscript of the run
 # left, no temporary file left (output and temporary folders, LibreOffice's scratch folder, print
 # jobs, partial writes), the logs record the document as cancelled (the hot folder's also its
-# stop), and a later run in the same home converts again.
+# stop), the hot folder's totals count the document once, and a later run in the same home
+# converts again.
 set -uo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -153,6 +154,9 @@ if wait_line "$work/hot.err" "watching" 120; then
     esac
     [ "$(grep -c . <<<"$log")" -eq 3 ] || fail "hotdir: not three records (start, cancelled file, stop): $log"
     [ -f "$work/in/hot.docx" ] || fail "hotdir: the source is gone"
+    # The one file that arrived counts once: failed, not also as arrived but not converted.
+    totals=$(grep -E '^veltrane: [0-9]+ converted, ' "$work/hot.err")
+    [ "$totals" = "veltrane: 0 converted, 1 failed" ] || fail "hotdir: the totals do not count the file once: $totals"
   fi
 else
   fail "hotdir: the service did not start: $(cat "$work/hot.err")"
