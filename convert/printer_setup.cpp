@@ -3,6 +3,7 @@
 #include "convert/child_process.h"
 #include "convert/conversion_state.h"
 #include "platform/diagnostic_log.h"
+#include "platform/file_lock.h"
 #include "platform/locations.h"
 #include "platform/printer_table.h"
 
@@ -32,7 +33,7 @@ bool InstallPrinterIfMissing() {
   if (PrinterWorks()) return false;  // works, whichever installation it belongs to
   // Programs starting at once would each repair it: the first one does, the others then find it
   // working. Without the lock (a read-only state folder) the repair fails anyway, as it did before.
-  const platform::PrinterFileLock repairing(platform::StateFolder() / "printer-setup.lock");
+  const platform::FileLock repairing(platform::StateFolder() / "printer-setup.lock");
   const auto printer = platform::FindPrinter(kPrinterName);
   const std::string fault = printer ? platform::PrinterFault(*printer) : std::string();
   if (printer && fault.empty()) return false;

@@ -1,16 +1,14 @@
 #include "platform/printer_table.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/locations.h"
 
 namespace veltrane::platform {
@@ -19,8 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path TablePath() { return StateFolder() / "printers"; }
-
-fs::path LockFileOf(const fs::path& file) { return file.string() + ".lock"; }
 
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -63,23 +59,6 @@ void CheckField(const std::string& field) {
 
 }  // namespace
 
-PrinterFileLock::PrinterFileLock(const fs::path& lock_file) {
-  // Read-only is enough for flock, and opens a lock file left without write permission.
-  const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return;
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd);
-      return;
-    }
-  }
-  fd_ = fd;
-}
-
-PrinterFileLock::~PrinterFileLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::vector<PrinterEntry> InstalledPrinters() {
   std::vector<PrinterEntry> printers;
   for (const auto& line : Lines(TablePath())) {
@@ -107,7 +86,7 @@ void AddPrinter(const PrinterEntry& printer) {
                         printer.converter.string()}) {
     CheckField(f);
   }
-  const PrinterFileLock lock(LockFileOf(TablePath()));
+  const FileLock lock(LockFileOf(TablePath()));
   auto printers = InstalledPrinters();
   std::erase_if(printers, [&](const PrinterEntry& p) { return SameName(p.name, printer.name); });
   printers.push_back(printer);
@@ -116,7 +95,7 @@ void AddPrinter(const PrinterEntry& printer) {
 }
 
 bool RemovePrinter(const std::string& name) {
-  const PrinterFileLock lock(LockFileOf(TablePath()));
+  const FileLock lock(LockFileOf(TablePath()));
   auto printers = InstalledPrinters();
   const auto removed =
       std::erase_if(printers, [&](const PrinterEntry& p) { return SameName(p.name, name); });
@@ -165,7 +144,7 @@ std::optional<std::string> DefaultPrinterDevice() {
 
 void SetDefaultPrinterDevice(const std::string& device) {
   CheckField(device);
-  const PrinterFileLock lock(LockFileOf(WinIniPath()));
+  const FileLock lock(LockFileOf(WinIniPath()));
   std::vector<std::string> lines = Lines(WinIniPath());
   bool in_windows = false, written = false;
   size_t windows_end = lines.size();

@@ -17,21 +17,6 @@
 
 namespace veltrane::platform {
 
-// An advisory lock (flock) on `lock_file`, created with mode 0600, held while the object lives.
-// Waits for another process that holds it. A lock that cannot be taken (a read-only state folder)
-// is not an error by itself: the caller goes on without, as a write there fails anyway.
-class PrinterFileLock {
- public:
-  explicit PrinterFileLock(const std::filesystem::path& lock_file);
-  ~PrinterFileLock();
-  PrinterFileLock(const PrinterFileLock&) = delete;
-  PrinterFileLock& operator=(const PrinterFileLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 struct PrinterEntry {
   std::string name;
   std::string driver;

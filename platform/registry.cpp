@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/locations.h"
 #include "platform/registry_text.h"
 
@@ -99,24 +99,6 @@ bool ReadWhole(int fd, std::string& out) {
   }
 }
 
-// Holds the hive's exclusive write lock (a separate lock file: the hive file itself is replaced).
-class HiveLock {
- public:
-  explicit HiveLock(const fs::path& file)
-      : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_.get() < 0) return;
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) return;
-    }
-    locked_ = true;
-  }
-  bool locked() const { return locked_; }
-
- private:
-  FdCloser fd_;
-  bool locked_ = false;
-};
-
 fs::path FreeBadName(const fs::path& file) {
   fs::path bad = file.string() + ".bad";
   for (int n = 2; fs::exists(bad); ++n) bad = file.string() + ".bad." + std::to_string(n);
@@ -126,8 +108,8 @@ fs::path FreeBadName(const fs::path& file) {
 // Keeps a file that could not be read out of the way so that the next write cannot destroy it.
 // `locked`: the caller already holds the hive's lock (a second flock would wait for ourselves).
 void KeepAside(const fs::path& file, const FileStamp& seen, const std::string& why, Hive hive, bool locked) {
-  std::optional<HiveLock> lock;
-  if (!locked) lock.emplace(file);
+  std::optional<FileLock> lock;
+  if (!locked) lock.emplace(LockFileOf(file));
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !(StampOf(st) == seen)) return;  // replaced meanwhile
   const fs::path bad = FreeBadName(file);
@@ -215,12 +197,12 @@ struct RegistryBatch::State {
   HiveCache& cache;
   std::unique_lock<std::mutex> guard;
   fs::path file;
-  HiveLock lock;
+  FileLock lock;  // the hive's write lock
   std::shared_ptr<HiveData> data;
   bool dirty = false;
   State(Hive hive, HiveCache& c)
-      : cache(c), guard(c.mutex), file(HiveFile(hive)), lock(file),
-        data(std::make_shared<HiveData>(*Load(hive, c, lock.locked()))) {}
+      : cache(c), guard(c.mutex), file(HiveFile(hive)), lock(LockFileOf(file)),
+        data(std::make_shared<HiveData>(*Load(hive, c, lock.held()))) {}
 };
 
 namespace {
@@ -238,7 +220,7 @@ std::shared_ptr<const HiveData> Snapshot(Hive hive) {
 // change replaces the file atomically. Returns false when the change or the write failed.
 bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& change) {
   if (auto* batch = t_batch[static_cast<int>(hive)]) {
-    if (!batch->lock.locked()) return false;
+    if (!batch->lock.held()) return false;
     bool changed = false;
     if (!change(*batch->data, changed)) return false;
     batch->dirty = batch->dirty || changed;
@@ -247,8 +229,8 @@ bool Mutate(Hive hive, const std::function<bool(HiveData&, bool& changed)>& chan
   HiveCache& cache = CacheFor(hive);
   std::lock_guard guard(cache.mutex);
   const fs::path file = HiveFile(hive);
-  HiveLock lock(file);
-  if (!lock.locked()) return false;
+  FileLock lock(LockFileOf(file));
+  if (!lock.held()) return false;
   HiveData copy = *Load(hive, cache, true);
   bool changed = false;
   if (!change(copy, changed)) return false;
@@ -274,7 +256,7 @@ RegistryBatch::RegistryBatch(Hive hive) : hive_(hive) {
 RegistryBatch::~RegistryBatch() {
   if (!state_) return;
   t_batch[static_cast<int>(hive_)] = nullptr;
-  if (state_->dirty && state_->lock.locked()) Replace(hive_, state_->cache, state_->file, std::move(*state_->data));
+  if (state_->dirty && state_->lock.held()) Replace(hive_, state_->cache, state_->file, std::move(*state_->data));
 }
 
 const char* HiveName(Hive hive) {
