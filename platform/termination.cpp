@@ -133,12 +133,6 @@ void RemoveTemporaries() {
   RemovePaths();
 }
 
-void RegisterChildGroup(pid_t leader) {
-  std::lock_guard lock(registry_mutex);
-  groups.insert(leader);
-  if (children_ended && leader > 1) kill(-leader, SIGKILL);  // started by a thread that had not yet stopped
-}
-
 pid_t StartChildGroup(const std::function<pid_t()>& start) {
   std::lock_guard lock(registry_mutex);
   if (children_ended) {

@@ -8,7 +8,7 @@
 // (atomic_temporaries.h) go in the handler itself.
 //
 //   InstallTerminationHandler();            // once, at program start
-//   RegisterChildGroup(pid);  ...  ForgetChildGroup(pid);    (or StartChildGroup(start))
+//   StartChildGroup(start);  ...  ForgetChildGroup(pid);
 //   RegisterTemporaryPath(folder);  ...  ForgetTemporaryPath(folder);
 
 #include <sys/types.h>
@@ -32,11 +32,10 @@ bool TerminationRequested();
 void EndChildGroups();
 void RemoveTemporaries();
 
-// The group led by `leader` (a child of this process) is killed on a stop signal.
-void RegisterChildGroup(pid_t leader);
 // Runs `start` (which starts a child leading its own group and returns its pid, or -1 with errno
-// set) and registers the child in one step: EndChildGroups waits for it and then ends that group
-// too. Once the groups have been ended, starts nothing and returns -1 with errno ECANCELED.
+// set) and registers the child in one step; the group it leads is killed on a stop signal, and
+// EndChildGroups waits for a start in progress and then ends that group too. Once the groups have
+// been ended, starts nothing and returns -1 with errno ECANCELED.
 pid_t StartChildGroup(const std::function<pid_t()>& start);
 void ForgetChildGroup(pid_t leader);
 // The file or folder (with everything in it) is removed on a stop signal.

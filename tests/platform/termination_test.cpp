@@ -31,14 +31,16 @@ TEST(Termination, StopSignalEndsRegisteredChildrenAndRemovesTemporaryPaths) {
     if (stopped == 0) {
       signal(SIGINT, SIG_DFL);  // a test runner may start us with it ignored
       InstallTerminationHandler();
-      const pid_t child = fork();
-      if (child == 0) {
-        setpgid(0, 0);
-        execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      setpgid(child, child);
-      RegisterChildGroup(child);
+      const pid_t child = StartChildGroup([] {
+        const pid_t started = fork();
+        if (started == 0) {
+          setpgid(0, 0);
+          execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+          _exit(127);
+        }
+        setpgid(started, started);
+        return started;
+      });
       RegisterTemporaryPath(folder);
       [[maybe_unused]] auto n = write(report[1], &child, sizeof child);
       for (;;) pause();
